@@ -4,6 +4,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -40,14 +42,33 @@ constexpr std::string_view trimTrailingBlanks(std::string_view s) {
     return s;
 }
 
+// Where the first "=" of `line` is, or its size when there is none. Keys are short, so this looks
+// at eight bytes at a time without calling out: a byte that equals "=" becomes zero, and the lowest
+// zero byte is found from the borrow of subtracting one from each byte.
+constexpr std::size_t findEquals(std::string_view line) {
+    std::size_t at = 0;
+    if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+        for (; at + 8 <= line.size(); at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, line.data() + at, sizeof word);
+            word ^= ones * '=';
+            const std::uint64_t zeros = (word - ones) & ~word & highs;
+            if (zeros != 0) return at + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+        }
+    }
+    while (at < line.size() && line[at] != '=') ++at;
+    return at;
+}
+
 // Cuts one line, given without its line end.
 constexpr ListLine cutLine(std::string_view line) {
     line = trimLeadingBlanks(line);
     if (line.empty()) return {};
     if (line.front() == ';') return {LineKind::Comment, {}, {}};
     if (line.front() == '[') return {LineKind::Group, line.substr(1, line.find(']', 1) - 1), {}};
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return {LineKind::Key, trimTrailingBlanks(line), {}};
+    const std::size_t eq = findEquals(line);
+    if (eq == line.size()) return {LineKind::Key, trimTrailingBlanks(line), {}};
     return {LineKind::Key, trimTrailingBlanks(line.substr(0, eq)), trimTrailingBlanks(trimLeadingBlanks(line.substr(eq + 1)))};
 }
 static_assert(cutLine(" \tName1 = A = B \t").key == "Name1" && cutLine(" \tName1 = A = B \t").value == "A = B");

@@ -2,6 +2,7 @@
 #include "palette/numbered_index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace palette {
@@ -12,26 +13,41 @@ constexpr Char foldAscii(Char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<Char>(c + ('a' - 'A')) : c;
 }
 
+// k in plain decimal without sign, blanks or leading zeros, of at most 18 digits (so that it fits).
 template <typename Char>
-std::optional<NumberedKey> classify(std::basic_string_view<Char> key) {
-    constexpr std::string_view words[2] = {"name", "hexstring"};
-    constexpr Field fields[2] = {Field::Name, Field::HexString};
-    for (int w = 0; w < 2; ++w) {
-        const std::string_view word = words[w];
-        if (key.size() <= word.size()) continue;
-        bool match = true;
-        for (std::size_t i = 0; i < word.size() && match; ++i) match = foldAscii(key[i]) == Char(word[i]);
-        if (!match) continue;
-        const auto digits = key.substr(word.size());
-        if (digits[0] < '1' || digits[0] > '9' || digits.size() > 18) return std::nullopt;
-        std::uint64_t k = 0;
-        for (Char c : digits) {
-            if (c < '0' || c > '9') return std::nullopt;
-            k = k * 10 + static_cast<std::uint64_t>(c - '0');
-        }
-        return NumberedKey{fields[w], k};
+std::optional<NumberedKey> numbered(Field field, std::basic_string_view<Char> digits) {
+    if (digits.empty() || digits[0] < '1' || digits[0] > '9' || digits.size() > 18) return std::nullopt;
+    std::uint64_t k = 0;
+    for (Char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        k = k * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    return std::nullopt;
+    return NumberedKey{field, k};
+}
+
+template <typename Char>
+bool startsWithFolded(std::basic_string_view<Char> key, std::string_view word) {
+    if (key.size() <= word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (foldAscii(key[i]) != Char(word[i])) return false;
+    }
+    return true;
+}
+
+// Setting bit 5 folds a capital ASCII letter to its small one and leaves a small one alone, and
+// only a letter and its capital give the same small letter: exact for words of letters only.
+template <typename Word>
+Word foldedLetters(std::string_view bytes) {
+    Word word;
+    std::memcpy(&word, bytes.data(), sizeof word);
+    return word | static_cast<Word>(0x2020202020202020u);
+}
+
+template <typename Word>
+Word bytesOf(std::string_view letters) {
+    Word word;
+    std::memcpy(&word, letters.data(), sizeof word);
+    return word;
 }
 
 constexpr unsigned char bit(Field field) { return static_cast<unsigned char>(field); }
@@ -42,8 +58,21 @@ TextRef& fieldOf(PaletteRefs& refs, Field field) { return field == Field::Name ?
 
 }  // namespace
 
-std::optional<NumberedKey> classifyKey(std::string_view key) { return classify(key); }
-std::optional<NumberedKey> classifyKey(std::u16string_view key) { return classify(key); }
+// Two million keys of a long list come through here: the words are compared a machine word at a time.
+std::optional<NumberedKey> classifyKey(std::string_view key) {
+    if (key.size() > 4 && foldedLetters<std::uint32_t>(key) == bytesOf<std::uint32_t>("name"))
+        return numbered(Field::Name, key.substr(4));
+    if (key.size() > 9 && foldedLetters<std::uint64_t>(key) == bytesOf<std::uint64_t>("hexstrin") &&
+        foldAscii(key[8]) == 'g')
+        return numbered(Field::HexString, key.substr(9));
+    return std::nullopt;
+}
+
+std::optional<NumberedKey> classifyKey(std::u16string_view key) {
+    if (startsWithFolded(key, "name")) return numbered(Field::Name, key.substr(4));
+    if (startsWithFolded(key, "hexstring")) return numbered(Field::HexString, key.substr(9));
+    return std::nullopt;
+}
 
 TextRef* NumberedIndex::claim(NumberedKey key) {
     ++keysSeen_;

@@ -25,7 +25,8 @@ PaletteList::PaletteList(std::initializer_list<PaletteEntry> entries) {
 }
 
 void PaletteList::push_back(const PaletteEntry& entry) {
-    palettes_.reserve(palettes_.size() + 1);  // so that nothing is left half done when it throws
+    // Room first, so that a failure leaves nothing half done; doubling keeps appending linear.
+    if (palettes_.size() == palettes_.capacity()) palettes_.reserve(std::max<std::size_t>(8, palettes_.size() * 2));
     const TextRef name = texts_.append(entry.name);
     palettes_.push_back({name, texts_.append(entry.hexString)});
 }

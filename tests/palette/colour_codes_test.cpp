@@ -86,7 +86,7 @@ TEST(ColourCodes, RgbFieldsAreThreeWide) {
 }
 
 TEST(ColourCodes, SplitsIntoExactlyFiveCodes) {
-    using Codes = std::array<std::u16string, 5>;
+    using Codes = std::array<std::u16string, palette::colourCount>;
     struct SplitCase {
         const char* name;
         std::u16string_view text;

@@ -91,10 +91,11 @@ class Package(unittest.TestCase):
         self.assertEqual(os.listdir(self.out).count("chromabox-1.0"), 0, "the copied source tree was left behind")
 
     def test_lintian_reports_no_error_and_no_warning(self):
-        # The .changes brings the .buildinfo and both .deb files along; the .deb is named as well so
-        # that a .changes that lost it would not pass unchecked.
+        # The .changes brings the .buildinfo and both .deb files along; they are named as well so
+        # that a .changes that lost one would not let it pass unchecked.
         output = run(["lintian", "--info", "--pedantic", "--fail-on", "error,warning",
-                      self.one("chromabox_1.0_*.changes"), self.deb], check=False, stdin=subprocess.DEVNULL)
+                      self.one("chromabox_1.0_*.changes"), self.one("chromabox_1.0_*.buildinfo"), self.deb,
+                      self.one("chromabox-dbgsym_1.0_*.deb")], check=False, stdin=subprocess.DEVNULL)
         tags = [line for line in output.splitlines() if re.match(r"[EW]: ", line)]
         self.assertEqual(tags, [])
         self.assertNotIn("Traceback", output)

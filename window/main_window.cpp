@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "window/accessibility.h"
 #include "window/logo_picture.h"
 
 namespace chromabox {
@@ -170,6 +171,24 @@ QLineEdit* newCodeBox(QWidget* parent) {
     return box;
 }
 
+// An option button that knows whether a click is changing its state: such a click reports
+// itself, so the change must not be reported a second time.
+class OptionButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+    bool isBeingClicked() const { return beingClicked_; }
+
+protected:
+    void nextCheckState() override {
+        beingClicked_ = true;
+        QRadioButton::nextCheckState();
+        beingClicked_ = false;
+    }
+
+private:
+    bool beingClicked_ = false;
+};
+
 QPushButton* newPushButton(QWidget* parent, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     button->setAutoDefault(false);
@@ -244,17 +263,16 @@ QFont defaultControlFont() {
     return font;
 }
 
-MainWindow::MainWindow() = default;
+MainWindow::MainWindow() : accessibility_(std::make_unique<WindowAccessibility>()) {}
 
 MainWindow::~MainWindow() { release(); }
 
 void MainWindow::setText(Control c, const QString& text) {
     QWidget* widget = control(c);
     if (auto* box = qobject_cast<QLineEdit*>(widget)) {
-        // A new code has not been copied yet.
-        if (box->text() != text) setAccessibleDescription(c, codeBoxDescription);
         box->setText(text);
         box->setCursorPosition(0);  // a long code shows its beginning
+        accessibility_->refresh();
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -278,20 +296,16 @@ void MainWindow::setBackground(Control c, std::optional<QColor> colour) {
     setRoleColour(widget, isBox ? QPalette::Base : QPalette::Window, colour.value_or(defaultFaceColour()));
 }
 
-void MainWindow::setAccessibleDescription(Control c, const QString& description) {
-    QWidget* widget = control(c);
-    if (!widget || widget->accessibleDescription() == description) return;
-    widget->setAccessibleDescription(description);
-    QAccessibleEvent event(widget, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
-}
+void MainWindow::announceCopied(Control box, const QString& text) { accessibility_->copied(box, text); }
 
-void MainWindow::announceCopied(Control box, const QString& text) {
-    setAccessibleDescription(box, QStringLiteral("%1 copied to the clipboard").arg(text));
-}
+void MainWindow::announce(const QString& message) { accessibility_->announce(message); }
 
 void MainWindow::setChecked(Control c, bool checked) {
-    if (auto* button = qobject_cast<QAbstractButton*>(control(c))) button->setChecked(checked);
+    auto* button = qobject_cast<QAbstractButton*>(control(c));
+    if (!button) return;
+    checkingByProgram_ = true;
+    button->setChecked(checked);
+    checkingByProgram_ = false;
 }
 
 bool MainWindow::isChecked(Control c) const {
@@ -301,8 +315,8 @@ bool MainWindow::isChecked(Control c) const {
 
 void MainWindow::createControl(Control c, QWidget* widget, int x, int y, int width, int height) {
     widget->setGeometry(x, y, width, height);
+    controls_[static_cast<std::size_t>(c)] = widget;  // known before anything can ask about it
     widget->show();
-    controls_[static_cast<std::size_t>(c)] = widget;
 }
 
 void MainWindow::centreOnScreen() {
@@ -341,6 +355,7 @@ void MainWindow::build(const std::optional<QImage>& logoPicture, int /*x*/, int 
     w->setFocusPolicy(Qt::NoFocus);
     w->setFocus(Qt::OtherFocusReason);
     w->move(centredPosition(QSize(width, height)));
+    accessibility_->attach(w, controls_);
     w->show();
 
     // 3. HeaderBand.
@@ -425,7 +440,7 @@ void MainWindow::build(const std::optional<QImage>& logoPicture, int /*x*/, int 
                    {Control::OptionBgrHex, "Display PB Hex", 390},
                    {Control::OptionHtmlHex, "Display HTML Hex", 420}};
     for (const auto& option : options) {
-        auto* button = new QRadioButton(QString::fromLatin1(option.caption), w);
+        auto* button = new OptionButton(QString::fromLatin1(option.caption), w);
         button->setFocusPolicy(Qt::StrongFocus);
         button->setAutoFillBackground(true);
         QPalette palette = button->palette();
@@ -437,9 +452,16 @@ void MainWindow::build(const std::optional<QImage>& logoPicture, int /*x*/, int 
     }
 
     // Clicks of every button are reported by control number; nothing the program sets reports anything.
+    // An option button checked without a click (an assistive tool's Toggle action) is chosen as
+    // surely as a clicked one: the display must follow the checked state, not only clicks.
     for (Control c : focusOrder) {
         if (auto* button = qobject_cast<QAbstractButton*>(control(c))) {
             QObject::connect(button, &QAbstractButton::clicked, w, [this, c] { report(c, ControlEventType::Clicked); });
+        }
+        if (auto* option = dynamic_cast<OptionButton*>(control(c))) {
+            QObject::connect(option, &QAbstractButton::toggled, w, [this, c, option](bool checked) {
+                if (checked && !checkingByProgram_ && !option->isBeingClicked()) report(c, ControlEventType::Clicked);
+            });
         }
     }
 
@@ -484,7 +506,6 @@ void MainWindow::describeForAssistiveTechnology() {
         if (QWidget* widget = control(swatch(k))) widget->setAccessibleName(QStringLiteral("Colour %1").arg(k + 1));
         if (QWidget* widget = control(codeBox(k))) {
             widget->setAccessibleName(QStringLiteral("Colour %1 code").arg(k + 1));
-            widget->setAccessibleDescription(codeBoxDescription);
         }
     }
 }
@@ -498,6 +519,7 @@ void MainWindow::release() {
             if (widget) widget->removeEventFilter(hook_.get());
         }
     }
+    accessibility_->detach();
     window_.reset();  // deletes every control with it
     controls_.fill(nullptr);
     hook_.reset();

@@ -22,6 +22,32 @@
 
 namespace chromabox {
 
+namespace actions {
+
+void copyCodeBox(ProgramState& state, const Commands& commands, Control box) {
+    const QString text = state.mainWindow.text(box);
+    if (commands.copyToClipboard) commands.copyToClipboard(text);
+    state.mainWindow.announceCopied(box, text);
+}
+
+void showRgb(ProgramState& state, const Commands&, Control) { showInFormat(state, palette::DisplayFormat::FormatRgb); }
+void showBgrHex(ProgramState& state, const Commands&, Control) {
+    showInFormat(state, palette::DisplayFormat::FormatBgrHex);
+}
+void showHtmlHex(ProgramState& state, const Commands&, Control) {
+    showInFormat(state, palette::DisplayFormat::FormatHtmlHex);
+}
+void goFirst(ProgramState& state, const Commands&, Control) { chromabox::goFirst(state); }
+void goPrevious(ProgramState& state, const Commands&, Control) { chromabox::goPrevious(state); }
+void goNext(ProgramState& state, const Commands&, Control) { chromabox::goNext(state); }
+void goLast(ProgramState& state, const Commands&, Control) { chromabox::goLast(state); }
+void launchCompanion(ProgramState&, const Commands& commands, Control) {
+    if (commands.launchCompanion) commands.launchCompanion();
+}
+void quit(ProgramState& state, const Commands&, Control) { state.quitRequested = 1; }
+
+}  // namespace actions
+
 Action actionFor(Control control, ControlEventType type) {
     switch (control) {
         case Control::CodeBox1:
@@ -29,16 +55,17 @@ Action actionFor(Control control, ControlEventType type) {
         case Control::CodeBox3:
         case Control::CodeBox4:
         case Control::CodeBox5:
-            return type == ControlEventType::FocusGained ? Action::CopyCodeBox : Action::None;
-        case Control::OptionRgb: return Action::ShowRgb;
-        case Control::FirstButton: return Action::GoFirst;
-        case Control::PrevButton: return Action::GoPrevious;
-        case Control::NextButton: return Action::GoNext;
-        case Control::LastButton: return Action::GoLast;
-        case Control::OptionBgrHex: return Action::ShowBgrHex;
-        case Control::DatabaseButton: return Action::LaunchCompanion;
-        case Control::QuitButton: return Action::Quit;
-        case Control::OptionHtmlHex: return Action::ShowHtmlHex;
+            // Focus lost and the box's own notifications are not acted on.
+            return type == ControlEventType::FocusGained ? actions::copyCodeBox : nullptr;
+        case Control::OptionRgb: return actions::showRgb;
+        case Control::FirstButton: return actions::goFirst;
+        case Control::PrevButton: return actions::goPrevious;
+        case Control::NextButton: return actions::goNext;
+        case Control::LastButton: return actions::goLast;
+        case Control::OptionBgrHex: return actions::showBgrHex;
+        case Control::DatabaseButton: return actions::launchCompanion;
+        case Control::QuitButton: return actions::quit;
+        case Control::OptionHtmlHex: return actions::showHtmlHex;
         // Whatever the band, the swatches, the labels and the logo report is ignored.
         case Control::HeaderBand:
         case Control::Swatch1:
@@ -52,32 +79,13 @@ Action actionFor(Control control, ControlEventType type) {
         case Control::TaglineLabel:
         case Control::HintCaption:
         case Control::HintText:
-            return Action::None;
+            return nullptr;
     }
-    return Action::None;
+    return nullptr;
 }
 
 void handleControlEvent(ProgramState& state, const Commands& commands, Control control, ControlEventType type) {
-    switch (actionFor(control, type)) {
-        case Action::None: break;
-        case Action::CopyCodeBox: {
-            const QString text = state.mainWindow.text(control);
-            if (commands.copyToClipboard) commands.copyToClipboard(text);
-            state.mainWindow.announceCopied(control, text);
-            break;
-        }
-        case Action::ShowRgb: showInFormat(state, palette::DisplayFormat::FormatRgb); break;
-        case Action::ShowBgrHex: showInFormat(state, palette::DisplayFormat::FormatBgrHex); break;
-        case Action::ShowHtmlHex: showInFormat(state, palette::DisplayFormat::FormatHtmlHex); break;
-        case Action::GoFirst: goFirst(state); break;
-        case Action::GoPrevious: goPrevious(state); break;
-        case Action::GoNext: goNext(state); break;
-        case Action::GoLast: goLast(state); break;
-        case Action::LaunchCompanion:
-            if (commands.launchCompanion) commands.launchCompanion();
-            break;
-        case Action::Quit: state.quitRequested = 1; break;
-    }
+    if (const Action action = actionFor(control, type)) action(state, commands, control);
 }
 
 void copyToClipboard(const QString& text) {
@@ -109,7 +117,7 @@ void startUp(ProgramState& state, const Commands& commands, const std::filesyste
     state.currentIndex = 1;
     state.quitRequested = 0;
     state.logoPicture = loadLogoPicture(logoFile);
-    buildMainWindow(state.mainWindow, state.logoPicture, 0, 0, 650, 450);
+    buildMainWindow(state.mainWindow, state.logoPicture);
     if (auto list = palette::loadPaletteList(listFile)) {
         state.paletteList = std::move(*list);
     } else if (commands.showListFailure) {

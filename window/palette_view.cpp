@@ -37,10 +37,10 @@ void showPalette(MainWindow& window, const palette::PaletteList& list, std::int3
     if (!entry) return;
     window.setText(Control::PaletteNameLabel, toQString(entry->name));
     const auto codes = palette::splitHexCodes(entry->hexString);
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < palette::colourCount; ++k) {
         window.setBackground(swatch(k), colourFromValue(palette::hexCodeToColour(codes[static_cast<std::size_t>(k)])));
     }
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < palette::colourCount; ++k) {
         const QString text = toQString(palette::codeText(codes[static_cast<std::size_t>(k)], format));
         window.setText(codeBox(k), text);
     }

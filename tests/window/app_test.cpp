@@ -33,18 +33,18 @@ TEST(Dispatch, EveryControlHasItsAction) {
         Action onFocusGained;
     };
     const Row rows[] = {
-        {Control::CodeBox1, Action::None, Action::CopyCodeBox},
-        {Control::CodeBox3, Action::None, Action::CopyCodeBox},
-        {Control::CodeBox5, Action::None, Action::CopyCodeBox},
-        {Control::OptionRgb, Action::ShowRgb, Action::ShowRgb},
-        {Control::OptionBgrHex, Action::ShowBgrHex, Action::ShowBgrHex},
-        {Control::OptionHtmlHex, Action::ShowHtmlHex, Action::ShowHtmlHex},
-        {Control::FirstButton, Action::GoFirst, Action::GoFirst},
-        {Control::PrevButton, Action::GoPrevious, Action::GoPrevious},
-        {Control::NextButton, Action::GoNext, Action::GoNext},
-        {Control::LastButton, Action::GoLast, Action::GoLast},
-        {Control::DatabaseButton, Action::LaunchCompanion, Action::LaunchCompanion},
-        {Control::QuitButton, Action::Quit, Action::Quit},
+        {Control::CodeBox1, nullptr, actions::copyCodeBox},
+        {Control::CodeBox3, nullptr, actions::copyCodeBox},
+        {Control::CodeBox5, nullptr, actions::copyCodeBox},
+        {Control::OptionRgb, actions::showRgb, actions::showRgb},
+        {Control::OptionBgrHex, actions::showBgrHex, actions::showBgrHex},
+        {Control::OptionHtmlHex, actions::showHtmlHex, actions::showHtmlHex},
+        {Control::FirstButton, actions::goFirst, actions::goFirst},
+        {Control::PrevButton, actions::goPrevious, actions::goPrevious},
+        {Control::NextButton, actions::goNext, actions::goNext},
+        {Control::LastButton, actions::goLast, actions::goLast},
+        {Control::DatabaseButton, actions::launchCompanion, actions::launchCompanion},
+        {Control::QuitButton, actions::quit, actions::quit},
     };
     std::set<Control> seen;
     for (const auto& row : rows) {
@@ -57,10 +57,10 @@ TEST(Dispatch, EveryControlHasItsAction) {
     for (int i = 0; i < controlCount; ++i) {
         const auto c = static_cast<Control>(i);
         if (c >= Control::CodeBox1 && c <= Control::CodeBox5) {
-            EXPECT_EQ(actionFor(c, ControlEventType::FocusLost), Action::None);
+            EXPECT_EQ(actionFor(c, ControlEventType::FocusLost), nullptr);
         } else if (!seen.count(c)) {
             for (auto type : {ControlEventType::Clicked, ControlEventType::FocusGained, ControlEventType::FocusLost})
-                EXPECT_EQ(actionFor(c, type), Action::None) << i;
+                EXPECT_EQ(actionFor(c, type), nullptr) << i;
         }
     }
 }
@@ -222,11 +222,11 @@ TEST_F(AppTest, ScreenshotOfTheExamples) {
     ASSERT_FALSE(state.paletteList.empty());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(state.mainWindow.window()));
     const QImage image = state.mainWindow.window()->grab().toImage();
-    EXPECT_EQ(image.size(), QSize(650, 450));
+    EXPECT_EQ(image.size(), clientSize);
     const auto codes = palette::splitHexCodes(state.paletteList.front().hexString);
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < palette::colourCount; ++k) {
         const auto expected = colourFromValue(palette::hexCodeToColour(codes[static_cast<std::size_t>(k)]));
-        EXPECT_EQ(QColor(image.pixel(85 + 120 * k, 215)), expected.value_or(QColor()));
+        EXPECT_EQ(QColor(image.pixel(columnX(k) + columnWidth / 2, 215)), expected.value_or(QColor()));
     }
     EXPECT_TRUE(image.save(CHROMABOX_BINARY_DIR "/window.png"));
 }

@@ -19,6 +19,7 @@
 
 #include "window/logo_picture.h"
 #include "window/palette_view.h"
+#include "window/wayland_clipboard.h"
 
 namespace chromabox {
 
@@ -109,7 +110,13 @@ void showListFailure(QWidget* over) {
     box.exec();
 }
 
-Commands platformCommands() { return {&copyToClipboard, &launchCompanion, &showListFailure}; }
+Commands platformCommands() {
+    std::function<void(const QString&)> copy = &copyToClipboard;
+    // On Wayland the text goes through a data device of our own; see wayland_clipboard.h.
+    if (std::shared_ptr<WaylandClipboard> wayland = WaylandClipboard::create())
+        copy = [wayland](const QString& text) { wayland->setText(text); };
+    return {copy, &launchCompanion, &showListFailure};
+}
 
 void startUp(ProgramState& state, const Commands& commands, const std::filesystem::path& listFile,
              const std::filesystem::path& logoFile) {

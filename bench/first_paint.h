@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QWidget>
 
+#include "window/main_window.h"
+
 namespace bench {
 
 // Processes events until `window` has been painted once (a paint event handled), as a person
@@ -29,11 +31,11 @@ inline void waitForFirstPaint(QWidget* window) {
     window->removeEventFilter(&watcher);
 }
 
-// What Chromabox's start-up is measured against: a bare 650 x 450 window holding one text label,
-// shown and painted once.
+// What Chromabox's start-up is measured against: a bare window of the same client size holding one
+// text label, shown and painted once.
 inline void bareWindowToFirstPaint() {
     QWidget window;
-    window.resize(650, 450);
+    window.resize(chromabox::clientSize);
     QLabel label(QStringLiteral("Chromabox"), &window);
     label.move(10, 10);
     window.show();

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "palette/colour_codes.h"
+
 namespace bench {
 
 // A list file of `palettes` palettes: palette k is "Name"k = "Palette "k and "HexString"k = five
@@ -36,7 +38,7 @@ inline void writeListFile(const std::filesystem::path& path, std::size_t palette
         text += "HexString";
         text += digits;
         text += " = ";
-        for (int c = 0; c < 5; ++c) {
+        for (int c = 0; c < palette::colourCount; ++c) {
             // xorshift64*: cheap, and the same codes on every machine.
             state ^= state >> 12;
             state ^= state << 25;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A whole process for hyperfine: `startup_probe chromabox [list] [logo]` runs Chromabox's start-up up
-// to the first paint and ends; `startup_probe bare` does the same for a bare 650 x 450 window with
-// one label.
+// to the first paint and ends; `startup_probe bare` does the same for a bare window of the same size
+// with one label.
 #include <QApplication>
 
 #include <cstring>

@@ -64,8 +64,8 @@ char32_t simpleUppercase(char32_t cp) {
     return static_cast<char32_t>(static_cast<std::uint32_t>(cp) + static_cast<std::uint32_t>(run->delta));
 }
 
-std::array<std::u16string, 5> splitHexCodes(std::u16string_view hexCodes) {
-    std::array<std::u16string, 5> codes;
+std::array<std::u16string, colourCount> splitHexCodes(std::u16string_view hexCodes) {
+    std::array<std::u16string, colourCount> codes;
     std::size_t start = 0;
     for (auto& code : codes) {
         if (start > hexCodes.size()) break;  // fewer fields than codes: the rest stay empty

@@ -16,9 +16,12 @@ namespace palette {
 // buttons stand for.
 enum class DisplayFormat : int { FormatRgb = 1, FormatBgrHex = 2, FormatHtmlHex = 3 };
 
+// How many colours a palette has: its hex-codes text is cut into this many codes.
+inline constexpr int colourCount = 5;
+
 // Cuts a hex-codes text at every "," into exactly five code texts: missing fields are empty,
 // fields after the fifth are dropped, and nothing is trimmed (" 112233" keeps its blank).
-std::array<std::u16string, 5> splitHexCodes(std::u16string_view hexCodes);
+std::array<std::u16string, colourCount> splitHexCodes(std::u16string_view hexCodes);
 
 // Removes every "#" and upper-cases every letter (Unicode simple uppercase mapping; a surrogate
 // pair is mapped as the character it encodes). Blanks and every other character stay.

@@ -2,20 +2,23 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, running or testing Chromabox needs.
 #   tools/install-deps.sh run    what building and starting the program needs
-#   tools/install-deps.sh package  that, plus what making the Debian package needs
+#   tools/install-deps.sh package  that, plus what dpkg-buildpackage needs for debian/
 #   tools/install-deps.sh test   that, plus the test, fuzzing and benchmark tools
 # Installs only what is missing, as root or through sudo, without asking questions.
 set -eu
 
-run_packages="cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev libpng-dev fonts-dejavu-core fonts-liberation2 fonts-urw-base35"
-test_packages="libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb openbox xdotool xclip \
+run_packages="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev libwayland-dev qt6-qpa-plugins qt6-wayland libgl-dev libpng-dev fonts-dejavu-core fonts-liberation2 fonts-urw-base35"
+package_packages="build-essential dpkg-dev debhelper"
+test_packages="libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb xauth openbox xdotool xclip \
 imagemagick wmctrl x11-utils x11-apps libinih-dev libsimpleini-dev hyperfine weston desktop-file-utils appstream \
-dpkg-dev file python3 xfce4-clipman time"
+file python3 xfce4-clipman time lintian sway wl-clipboard grim \
+dbus-daemon at-spi2-core libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend python3-pyatspi \
+gir1.2-atspi-2.0 orca speech-dispatcher"
 
 case "${1:-run}" in
   run) wanted=$run_packages ;;
-  package) wanted="$run_packages dpkg-dev file" ;;
-  test) wanted="$run_packages $test_packages" ;;
+  package) wanted="$run_packages $package_packages" ;;
+  test) wanted="$run_packages $package_packages $test_packages" ;;
   *) echo "usage: $0 run|package|test" >&2; exit 2 ;;
 esac
 

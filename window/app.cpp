@@ -19,8 +19,35 @@
 
 #include "window/logo_picture.h"
 #include "window/palette_view.h"
+#include "window/wayland_clipboard.h"
 
 namespace chromabox {
+
+namespace actions {
+
+void copyCodeBox(ProgramState& state, const Commands& commands, Control box) {
+    const QString text = state.mainWindow.text(box);
+    if (commands.copyToClipboard) commands.copyToClipboard(text);
+    state.mainWindow.announceCopied(box, text);
+}
+
+void showRgb(ProgramState& state, const Commands&, Control) { showInFormat(state, palette::DisplayFormat::FormatRgb); }
+void showBgrHex(ProgramState& state, const Commands&, Control) {
+    showInFormat(state, palette::DisplayFormat::FormatBgrHex);
+}
+void showHtmlHex(ProgramState& state, const Commands&, Control) {
+    showInFormat(state, palette::DisplayFormat::FormatHtmlHex);
+}
+void goFirst(ProgramState& state, const Commands&, Control) { chromabox::goFirst(state); }
+void goPrevious(ProgramState& state, const Commands&, Control) { chromabox::goPrevious(state); }
+void goNext(ProgramState& state, const Commands&, Control) { chromabox::goNext(state); }
+void goLast(ProgramState& state, const Commands&, Control) { chromabox::goLast(state); }
+void launchCompanion(ProgramState&, const Commands& commands, Control) {
+    if (commands.launchCompanion) commands.launchCompanion();
+}
+void quit(ProgramState& state, const Commands&, Control) { state.quitRequested = 1; }
+
+}  // namespace actions
 
 Action actionFor(Control control, ControlEventType type) {
     switch (control) {
@@ -29,16 +56,17 @@ Action actionFor(Control control, ControlEventType type) {
         case Control::CodeBox3:
         case Control::CodeBox4:
         case Control::CodeBox5:
-            return type == ControlEventType::FocusGained ? Action::CopyCodeBox : Action::None;
-        case Control::OptionRgb: return Action::ShowRgb;
-        case Control::FirstButton: return Action::GoFirst;
-        case Control::PrevButton: return Action::GoPrevious;
-        case Control::NextButton: return Action::GoNext;
-        case Control::LastButton: return Action::GoLast;
-        case Control::OptionBgrHex: return Action::ShowBgrHex;
-        case Control::DatabaseButton: return Action::LaunchCompanion;
-        case Control::QuitButton: return Action::Quit;
-        case Control::OptionHtmlHex: return Action::ShowHtmlHex;
+            // Focus lost and the box's own notifications are not acted on.
+            return type == ControlEventType::FocusGained ? actions::copyCodeBox : nullptr;
+        case Control::OptionRgb: return actions::showRgb;
+        case Control::FirstButton: return actions::goFirst;
+        case Control::PrevButton: return actions::goPrevious;
+        case Control::NextButton: return actions::goNext;
+        case Control::LastButton: return actions::goLast;
+        case Control::OptionBgrHex: return actions::showBgrHex;
+        case Control::DatabaseButton: return actions::launchCompanion;
+        case Control::QuitButton: return actions::quit;
+        case Control::OptionHtmlHex: return actions::showHtmlHex;
         // Whatever the band, the swatches, the labels and the logo report is ignored.
         case Control::HeaderBand:
         case Control::Swatch1:
@@ -52,32 +80,13 @@ Action actionFor(Control control, ControlEventType type) {
         case Control::TaglineLabel:
         case Control::HintCaption:
         case Control::HintText:
-            return Action::None;
+            return nullptr;
     }
-    return Action::None;
+    return nullptr;
 }
 
 void handleControlEvent(ProgramState& state, const Commands& commands, Control control, ControlEventType type) {
-    switch (actionFor(control, type)) {
-        case Action::None: break;
-        case Action::CopyCodeBox: {
-            const QString text = state.mainWindow.text(control);
-            if (commands.copyToClipboard) commands.copyToClipboard(text);
-            state.mainWindow.announceCopied(control, text);
-            break;
-        }
-        case Action::ShowRgb: showInFormat(state, palette::DisplayFormat::FormatRgb); break;
-        case Action::ShowBgrHex: showInFormat(state, palette::DisplayFormat::FormatBgrHex); break;
-        case Action::ShowHtmlHex: showInFormat(state, palette::DisplayFormat::FormatHtmlHex); break;
-        case Action::GoFirst: goFirst(state); break;
-        case Action::GoPrevious: goPrevious(state); break;
-        case Action::GoNext: goNext(state); break;
-        case Action::GoLast: goLast(state); break;
-        case Action::LaunchCompanion:
-            if (commands.launchCompanion) commands.launchCompanion();
-            break;
-        case Action::Quit: state.quitRequested = 1; break;
-    }
+    if (const Action action = actionFor(control, type)) action(state, commands, control);
 }
 
 void copyToClipboard(const QString& text) {
@@ -101,7 +110,13 @@ void showListFailure(QWidget* over) {
     box.exec();
 }
 
-Commands platformCommands() { return {&copyToClipboard, &launchCompanion, &showListFailure}; }
+Commands platformCommands() {
+    std::function<void(const QString&)> copy = &copyToClipboard;
+    // On Wayland the text goes through a data device of our own; see wayland_clipboard.h.
+    if (std::shared_ptr<WaylandClipboard> wayland = WaylandClipboard::create())
+        copy = [wayland](const QString& text) { wayland->setText(text); };
+    return {copy, &launchCompanion, &showListFailure};
+}
 
 void startUp(ProgramState& state, const Commands& commands, const std::filesystem::path& listFile,
              const std::filesystem::path& logoFile) {
@@ -109,7 +124,7 @@ void startUp(ProgramState& state, const Commands& commands, const std::filesyste
     state.currentIndex = 1;
     state.quitRequested = 0;
     state.logoPicture = loadLogoPicture(logoFile);
-    buildMainWindow(state.mainWindow, state.logoPicture, 0, 0, 650, 450);
+    buildMainWindow(state.mainWindow, state.logoPicture);
     if (auto list = palette::loadPaletteList(listFile)) {
         state.paletteList = std::move(*list);
     } else if (commands.showListFailure) {
@@ -121,47 +136,36 @@ void startUp(ProgramState& state, const Commands& commands, const std::filesyste
 namespace {
 
 // SIGTERM (a session ending) and SIGINT (Ctrl+C in a terminal) are close requests too: the handler
-// only writes a byte to a pipe, and the loop reads it like any other event.
+// only writes a byte to a pipe, and the loop reads it like any other event. A byte written while no
+// loop listens, during start-up or its message box, waits in the pipe for the loop.
 int terminationPipe[2] = {-1, -1};
+int terminationCatchers = 0;
+struct sigaction previousTerm {};
+struct sigaction previousInt {};
 
 void onTerminationSignal(int) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
 }
 
-class TerminationSignals {
-public:
-    TerminationSignals() {
-        if (terminationPipe[0] < 0 && ::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-        notifier_ = std::make_unique<QSocketNotifier>(terminationPipe[0], QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] {
-            char byte;
-            while (::read(terminationPipe[0], &byte, 1) > 0) {
-            }
-            QCoreApplication::exit(0);
-        });
-        struct sigaction action {};
-        action.sa_handler = onTerminationSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(SIGTERM, &action, &previousTerm_);
-        ::sigaction(SIGINT, &action, &previousInt_);
-    }
-    ~TerminationSignals() {
-        if (!notifier_) return;
-        ::sigaction(SIGTERM, &previousTerm_, nullptr);
-        ::sigaction(SIGINT, &previousInt_, nullptr);
-    }
-    TerminationSignals(const TerminationSignals&) = delete;
-    TerminationSignals& operator=(const TerminationSignals&) = delete;
-
-private:
-    std::unique_ptr<QSocketNotifier> notifier_;
-    struct sigaction previousTerm_ {};
-    struct sigaction previousInt_ {};
-};
-
 }  // namespace
+
+TerminationSignals::TerminationSignals() {
+    if (terminationCatchers++ > 0) return;
+    if (terminationPipe[0] < 0 && ::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, &previousTerm);
+    ::sigaction(SIGINT, &action, &previousInt);
+}
+
+TerminationSignals::~TerminationSignals() {
+    if (--terminationCatchers > 0 || terminationPipe[0] < 0) return;
+    ::sigaction(SIGTERM, &previousTerm, nullptr);
+    ::sigaction(SIGINT, &previousInt, nullptr);
+}
 
 void runEventLoop(ProgramState& state, const Commands& commands) {
     state.mainWindow.onControlEvent = [&state, &commands](Control control, ControlEventType type) {
@@ -169,7 +173,17 @@ void runEventLoop(ProgramState& state, const Commands& commands) {
         if (state.quitRequested == 1) QCoreApplication::exit(0);
     };
     state.mainWindow.onCloseRequest = [] { QCoreApplication::exit(0); };
-    const TerminationSignals terminationSignals;
+    const TerminationSignals terminationSignals;  // already caught when the whole program runs
+    std::unique_ptr<QSocketNotifier> notifier;
+    if (terminationPipe[0] >= 0) {
+        notifier = std::make_unique<QSocketNotifier>(terminationPipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [] {
+            char byte;
+            while (::read(terminationPipe[0], &byte, 1) > 0) {
+            }
+            QCoreApplication::exit(0);
+        });
+    }
     QApplication::exec();
     state.mainWindow.onControlEvent = nullptr;
     state.mainWindow.onCloseRequest = nullptr;
@@ -191,6 +205,8 @@ int runChromabox() {
     // Lets a Wayland compositor match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.chromabox.Chromabox"));
     QApplication::setApplicationName(QStringLiteral("Chromabox"));
+    // Caught before the window opens: a session that ends while start-up runs gets exit code 0 too.
+    const TerminationSignals terminationSignals;
     {
         ProgramState state;
         const Commands commands = platformCommands();

@@ -12,22 +12,6 @@
 
 namespace chromabox {
 
-// What one control event asks for: the dispatch table, a plain function of the event.
-enum class Action {
-    None,
-    CopyCodeBox,
-    ShowRgb,
-    ShowBgrHex,
-    ShowHtmlHex,
-    GoFirst,
-    GoPrevious,
-    GoNext,
-    GoLast,
-    LaunchCompanion,
-    Quit,
-};
-Action actionFor(Control control, ControlEventType type);
-
 // The program's effects on the world outside its window, each behind one function that a test
 // can replace or observe.
 struct Commands {
@@ -50,7 +34,28 @@ void launchCompanion();
 // The modal "Couldn't read list" message box over `over`, with a single OK button and no icon.
 void showListFailure(QWidget* over);
 
-// Carries out one control event; sets quitRequested for Quit.
+// What a control event does: one named function of the program state, the commands and the
+// control that reported the event.
+using Action = void (*)(ProgramState& state, const Commands& commands, Control control);
+
+// The functions the dispatch table names.
+namespace actions {
+void copyCodeBox(ProgramState& state, const Commands& commands, Control box);  // the box's text, as shown
+void showRgb(ProgramState& state, const Commands& commands, Control control);
+void showBgrHex(ProgramState& state, const Commands& commands, Control control);
+void showHtmlHex(ProgramState& state, const Commands& commands, Control control);
+void goFirst(ProgramState& state, const Commands& commands, Control control);
+void goPrevious(ProgramState& state, const Commands& commands, Control control);
+void goNext(ProgramState& state, const Commands& commands, Control control);
+void goLast(ProgramState& state, const Commands& commands, Control control);
+void launchCompanion(ProgramState& state, const Commands& commands, Control control);
+void quit(ProgramState& state, const Commands& commands, Control control);  // sets quitRequested
+}  // namespace actions
+
+// The dispatch table: what an event of `type` from `control` does, or nullptr when it is ignored.
+Action actionFor(Control control, ControlEventType type);
+
+// Carries out one control event through actionFor.
 void handleControlEvent(ProgramState& state, const Commands& commands, Control control, ControlEventType type);
 
 // Start-up after the platform is up: empty list, index 1, logo, window, list, palette 1. The
@@ -58,6 +63,16 @@ void handleControlEvent(ProgramState& state, const Commands& commands, Control c
 void startUp(ProgramState& state, const Commands& commands,
              const std::filesystem::path& listFile = palette::ListFileName,
              const std::filesystem::path& logoFile = LogoFileName);
+
+// While one lives, SIGTERM and SIGINT are close requests: the next event loop, or the one
+// running, ends as for a close request. Instances nest; the outermost restores the former handlers.
+class TerminationSignals {
+public:
+    TerminationSignals();
+    ~TerminationSignals();
+    TerminationSignals(const TerminationSignals&) = delete;
+    TerminationSignals& operator=(const TerminationSignals&) = delete;
+};
 
 // Hands events to handleControlEvent until Quit or a close request; returns when the loop ends.
 void runEventLoop(ProgramState& state, const Commands& commands);

@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFocusEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
@@ -17,24 +16,26 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRect>
 #include <QRadioButton>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
-#include <cmath>
+#include <string_view>
 
+#include "window/accessibility.h"
 #include "window/logo_picture.h"
 
 namespace chromabox {
 
-// Stands between the platform and the window's controls: it sees every event of the window and of
-// the focusable controls before they do. It takes Tab and Shift+Tab to walk the fixed focus order,
-// reports the code boxes' focus changes, and turns a close request into onCloseRequest. It compares
-// event types and pointers only and allocates nothing.
-class MainWindowHook : public QObject {
+// Sees every event of the window and of the focusable controls before they do. It takes Tab and
+// Shift+Tab to walk the fixed focus order, reports the code boxes' focus changes, turns a close
+// request into onCloseRequest and centres the window once its frame is known. It compares event
+// types and pointers only and allocates nothing.
+class FocusAndCloseFilter : public QObject {
 public:
-    explicit MainWindowHook(MainWindow& owner) : owner_(owner) {}
+    explicit FocusAndCloseFilter(MainWindow& owner) : owner_(owner) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -112,69 +113,208 @@ namespace {
 // The platform's face colour for controls that have no colour of their own.
 QColor defaultFaceColour() { return QApplication::palette().color(QPalette::Button); }
 
-// The screen's vertical dots per inch, read once; 96 when there is no screen to ask.
-qreal screenDotsPerInch() {
-    static const qreal dpi = [] {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const qreal value = screen ? screen->logicalDotsPerInchY() : 0.0;
-        return value > 0.0 ? value : 96.0;
-    }();
-    return dpi;
-}
-
-int pixelsForPoints(qreal points) { return static_cast<int>(std::lround(points * screenDotsPerInch() / 72.0)); }
-
 void setRoleColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(role, colour);
     widget->setPalette(palette);
 }
 
-QLabel* newLabel(QWidget* parent, const QString& text, Qt::Alignment horizontal) {
-    auto* label = new QLabel(parent);
-    // Names come from the user's file: never markup, never a mnemonic.
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(horizontal | Qt::AlignTop);
-    label->setText(text);
-    return label;
+enum class Kind { Container, ImageView, Label, TextBox, PushButton, OptionButton };
+
+// The clickable kinds: their controls report each click, whether or not they take the focus.
+constexpr bool reportsClicks(Kind kind) { return kind == Kind::PushButton || kind == Kind::OptionButton; }
+
+// Options of a row, combined with "|".
+enum Option : unsigned {
+    Plain = 0,
+    FlatBorder = 1u << 0,  // a container's one-pixel line in the platform's frame colour
+    Centred = 1u << 1,     // a label's or text box's text
+    Checked = 1u << 2,     // an option button at start
+};
+
+// One control as the window shows it before any palette: where it stands, what it says and how.
+// nullopt font or colours leave the platform's default.
+struct ControlSpec {
+    Control number;
+    Kind kind;
+    QRect box;  // an image view takes its picture's size instead, when it has one
+    std::u16string_view text;
+    std::optional<FontNumber> font;
+    std::optional<QColor> textColour;
+    std::optional<QColor> background;
+    unsigned options;
+};
+
+constexpr QRect swatchBox(int k) { return {columnX(k), 125, columnWidth, 180}; }
+constexpr QRect codeBoxBox(int k) { return {columnX(k), 315, columnWidth, 18}; }
+
+constexpr QColor white{255, 255, 255};
+constexpr QColor red{255, 0, 0};
+constexpr std::u16string_view initialCode = u"RGB(123,123,123)";
+
+// The controls in creation order, which fixes how overlapping controls stack (later ones on top),
+// the Tab order among focusable ones and the option buttons' group. The swatches have no colour
+// of their own until a palette is shown; the option buttons paint their tan with the one shared
+// optionBackgroundBrush.
+constexpr std::array<ControlSpec, controlCount> layout = {{
+    {Control::HeaderBand, Kind::Container, {0, 0, clientSize.width(), 60}, {}, {}, {}, HeaderBlue, Plain},
+    {Control::Swatch1, Kind::Container, swatchBox(0), {}, {}, {}, {}, FlatBorder},
+    {Control::Swatch2, Kind::Container, swatchBox(1), {}, {}, {}, {}, FlatBorder},
+    {Control::Swatch3, Kind::Container, swatchBox(2), {}, {}, {}, {}, FlatBorder},
+    {Control::Swatch4, Kind::Container, swatchBox(3), {}, {}, {}, {}, FlatBorder},
+    {Control::Swatch5, Kind::Container, swatchBox(4), {}, {}, {}, {}, FlatBorder},
+    {Control::LogoImage, Kind::ImageView, {10, 5, 50, 40}, {}, {}, {}, {}, Plain},
+    {Control::TitleLabel, Kind::Label, {90, 5, 510, 50}, u"Chromabox", FontNumber::TitleFont, white, HeaderBlue,
+     Plain},
+    {Control::PaletteNameLabel, Kind::Label, {130, 75, 390, 50}, u"myChosen Palette", FontNumber::NameFont, white,
+     WindowTan, Centred},
+    {Control::TaglineLabel, Kind::Label, {360, 27, 130, 25}, u"for form designs", FontNumber::TaglineFont, white,
+     HeaderBlue, Plain},
+    {Control::CodeBox1, Kind::TextBox, codeBoxBox(0), initialCode, {}, {}, BoxYellow, Centred},
+    {Control::CodeBox2, Kind::TextBox, codeBoxBox(1), initialCode, {}, {}, BoxYellow, Centred},
+    {Control::CodeBox3, Kind::TextBox, codeBoxBox(2), initialCode, {}, {}, BoxYellow, Centred},
+    {Control::CodeBox4, Kind::TextBox, codeBoxBox(3), initialCode, {}, {}, BoxYellow, Centred},
+    {Control::CodeBox5, Kind::TextBox, codeBoxBox(4), initialCode, {}, {}, BoxYellow, Centred},
+    {Control::HintCaption, Kind::Label, {147, 340, 80, 18}, u"Hint:", {}, red, WindowTan, Plain},
+    {Control::HintText, Kind::Label, {160, 355, 300, 35}, u"Click on a text-box and save the color to the clipboard.",
+     {}, {}, WindowTan, Plain},
+    {Control::FirstButton, Kind::PushButton, {500, 360, 30, 30}, u"|<", {}, {}, {}, Plain},
+    {Control::PrevButton, Kind::PushButton, {530, 360, 30, 30}, u"<", {}, {}, {}, Plain},
+    {Control::NextButton, Kind::PushButton, {560, 360, 30, 30}, u">", {}, {}, {}, Plain},
+    {Control::LastButton, Kind::PushButton, {590, 360, 30, 30}, u">|", {}, {}, {}, Plain},
+    {Control::DatabaseButton, Kind::PushButton, {365, 400, 130, 35}, u"Database", {}, {}, {}, Plain},
+    {Control::QuitButton, Kind::PushButton, {500, 400, 120, 35}, u"Quit", {}, {}, {}, Plain},
+    {Control::OptionRgb, Kind::OptionButton, {30, 360, 110, 20}, u"Display RGB()", {}, {}, WindowTan, Checked},
+    {Control::OptionBgrHex, Kind::OptionButton, {30, 390, 110, 20}, u"Display PB Hex", {}, {}, WindowTan, Plain},
+    {Control::OptionHtmlHex, Kind::OptionButton, {30, 420, 110, 20}, u"Display HTML Hex", {}, {}, WindowTan, Plain},
+}};
+
+// Every control has exactly one row.
+constexpr bool eachControlOnce() {
+    std::array<int, controlCount> rows{};
+    for (const ControlSpec& spec : layout) ++rows[static_cast<std::size_t>(spec.number)];
+    return std::all_of(rows.begin(), rows.end(), [](int n) { return n == 1; });
+}
+static_assert(eachControlOnce());
+
+QString textOf(const ControlSpec& spec) {
+    return QString::fromUtf16(spec.text.data(), static_cast<qsizetype>(spec.text.size()));
 }
 
-// A label in its own colours; without a font of its own it takes the window's.
-QLabel* newColouredLabel(QWidget* parent, const QString& text, Qt::Alignment horizontal,
-                         const std::optional<QFont>& font, const QColor& textColour, const QColor& background) {
-    QLabel* label = newLabel(parent, text, horizontal);
-    if (font) label->setFont(*font);
-    setRoleColour(label, QPalette::WindowText, textColour);
-    label->setAutoFillBackground(true);
-    setRoleColour(label, QPalette::Window, background);
-    return label;
+// What the helpers below need besides the row: where controls go and what they share.
+struct BuildParts {
+    QWidget* window;
+    const std::array<QFont, fontCount>& fonts;
+    const std::optional<QImage>& logoPicture;
+    QButtonGroup* optionGroup;
+    const QBrush& optionBackgroundBrush;
+};
+
+template <class Widget>
+Widget* placed(const ControlSpec& spec, const BuildParts& parts) {
+    auto* widget = new Widget(parts.window);
+    widget->setGeometry(spec.box);
+    return widget;
 }
 
-QFrame* newContainer(QWidget* parent, bool flatBorder) {
-    auto* frame = new QFrame(parent);
-    frame->setFrameStyle(flatBorder ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+QFrame* createContainer(const ControlSpec& spec, const BuildParts& parts) {
+    auto* frame = placed<QFrame>(spec, parts);
+    frame->setFrameStyle((spec.options & FlatBorder) ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
     frame->setLineWidth(1);
     frame->setAutoFillBackground(true);
+    setRoleColour(frame, QPalette::Window, spec.background.value_or(defaultFaceColour()));
     return frame;
 }
 
-QLineEdit* newCodeBox(QWidget* parent) {
-    auto* box = new QLineEdit(parent);
+// The picture at its own size, blended over whatever lies beneath; without one, the row's size
+// and nothing drawn.
+QLabel* createImageView(const ControlSpec& spec, const BuildParts& parts) {
+    auto* view = placed<QLabel>(spec, parts);
+    view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (parts.logoPicture && !parts.logoPicture->isNull()) {
+        view->setPixmap(QPixmap::fromImage(*parts.logoPicture));
+        view->resize(parts.logoPicture->size());
+    }
+    return view;
+}
+
+QLabel* createLabel(const ControlSpec& spec, const BuildParts& parts) {
+    auto* label = placed<QLabel>(spec, parts);
+    // Names come from the user's file: never markup, never a mnemonic.
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(((spec.options & Centred) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+    label->setText(textOf(spec));
+    if (spec.font) label->setFont(parts.fonts[static_cast<std::size_t>(*spec.font) - 1]);
+    if (spec.textColour) setRoleColour(label, QPalette::WindowText, *spec.textColour);
+    if (spec.background) {
+        label->setAutoFillBackground(true);
+        setRoleColour(label, QPalette::Window, *spec.background);
+    }
+    return label;
+}
+
+QLineEdit* createTextBox(const ControlSpec& spec, const BuildParts& parts) {
+    auto* box = placed<QLineEdit>(spec, parts);
     box->setReadOnly(true);
-    box->setAlignment(Qt::AlignCenter);
+    box->setAlignment((spec.options & Centred) ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
     box->setFrame(true);
-    setRoleColour(box, QPalette::Base, BoxYellow);
-    box->setText(QStringLiteral("RGB(123,123,123)"));
+    if (spec.background) setRoleColour(box, QPalette::Base, *spec.background);
+    box->setText(textOf(spec));
     box->setCursorPosition(0);
     return box;
 }
 
-QPushButton* newPushButton(QWidget* parent, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
+QPushButton* createPushButton(const ControlSpec& spec, const BuildParts& parts) {
+    auto* button = placed<QPushButton>(spec, parts);
+    button->setText(textOf(spec));
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::StrongFocus);  // a click takes the focus, as Tab does
     return button;
+}
+
+// An option button that knows whether a click is changing its state: such a click reports
+// itself, so the change must not be reported a second time.
+class OptionButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+    bool isBeingClicked() const { return beingClicked_; }
+
+protected:
+    void nextCheckState() override {
+        beingClicked_ = true;
+        QRadioButton::nextCheckState();
+        beingClicked_ = false;
+    }
+
+private:
+    bool beingClicked_ = false;
+};
+
+// The option buttons are one exclusive group, in the order of their rows.
+QRadioButton* createOptionButton(const ControlSpec& spec, const BuildParts& parts) {
+    auto* button = placed<OptionButton>(spec, parts);
+    button->setText(textOf(spec));
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setAutoFillBackground(true);
+    QPalette palette = button->palette();
+    palette.setBrush(button->backgroundRole(), parts.optionBackgroundBrush);
+    button->setPalette(palette);
+    parts.optionGroup->addButton(button, static_cast<int>(spec.number));
+    if (spec.options & Checked) button->setChecked(true);
+    return button;
+}
+
+QWidget* createControl(const ControlSpec& spec, const BuildParts& parts) {
+    switch (spec.kind) {
+        case Kind::Container: return createContainer(spec, parts);
+        case Kind::ImageView: return createImageView(spec, parts);
+        case Kind::Label: return createLabel(spec, parts);
+        case Kind::TextBox: return createTextBox(spec, parts);
+        case Kind::PushButton: return createPushButton(spec, parts);
+        case Kind::OptionButton: return createOptionButton(spec, parts);
+    }
+    return nullptr;
 }
 
 // The title bar and the task switcher take small sizes; the large ones come from the icon theme
@@ -204,6 +344,24 @@ QPoint centredPosition(const QSize& outer) {
             area.y() + std::max(0, (area.height() - outer.height()) / 2)};
 }
 
+// A top-level window of fixed client size with no maximise button, on tan. It holds the focus
+// itself, so that no control has it when the window is first activated.
+std::unique_ptr<QWidget> openWindow() {
+    auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                                         Qt::WindowCloseButtonHint);
+    window->setWindowTitle(QStringLiteral("Chromabox 1.0"));
+    window->setWindowIcon(programIcon());
+    window->setFixedSize(clientSize);
+    window->setAutoFillBackground(true);
+    setRoleColour(window.get(), QPalette::Window, WindowTan);
+    window->setFont(defaultControlFont());
+    window->setFocusPolicy(Qt::NoFocus);
+    window->setFocus(Qt::OtherFocusReason);
+    window->move(centredPosition(clientSize));
+    return window;
+}
+
 }  // namespace
 
 std::optional<QColor> colourFromValue(std::int32_t value) {
@@ -213,48 +371,16 @@ std::optional<QColor> colourFromValue(std::int32_t value) {
                   static_cast<int>((bits >> 16) & 0xFFu));
 }
 
-QFont labelFont(const QString& face, int points, bool italic, const QStringList& substitutes) {
-    // The first installed of the face and its substitutes, asked of the font database directly:
-    // handed the whole list, Qt first searches fallbacks for a missing face and ignores a foundry
-    // named after any family but the first.
-    QFont font(face);
-    if (!substitutes.isEmpty() && !QFontDatabase::hasFamily(face)) {
-        const auto installed = std::find_if(substitutes.begin(), substitutes.end(),
-                                             [](const QString& s) { return QFontDatabase::hasFamily(s); });
-        if (installed != substitutes.end()) {
-            font.setFamily(*installed);
-        } else {
-            font.setFamilies(QStringList{face} + substitutes);
-        }
-    }
-    font.setPixelSize(pixelsForPoints(points));
-    font.setItalic(italic);
-    font.setWeight(QFont::Normal);
-    return font;
-}
-
-QFont defaultControlFont() {
-    // A sans face of 7.5 points (10 pixels at 96 dots per inch): the widest captions and codes fit
-    // the fixed sizes of their controls, "Display HTML Hex" beside its circle included.
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
-                      QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelsForPoints(7.5));
-    return font;
-}
-
-MainWindow::MainWindow() = default;
+MainWindow::MainWindow() : accessibility_(std::make_unique<WindowAccessibility>()) {}
 
 MainWindow::~MainWindow() { release(); }
 
 void MainWindow::setText(Control c, const QString& text) {
     QWidget* widget = control(c);
     if (auto* box = qobject_cast<QLineEdit*>(widget)) {
-        // A new code has not been copied yet.
-        if (box->text() != text) setAccessibleDescription(c, codeBoxDescription);
         box->setText(text);
         box->setCursorPosition(0);  // a long code shows its beginning
+        accessibility_->refresh();
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -278,31 +404,21 @@ void MainWindow::setBackground(Control c, std::optional<QColor> colour) {
     setRoleColour(widget, isBox ? QPalette::Base : QPalette::Window, colour.value_or(defaultFaceColour()));
 }
 
-void MainWindow::setAccessibleDescription(Control c, const QString& description) {
-    QWidget* widget = control(c);
-    if (!widget || widget->accessibleDescription() == description) return;
-    widget->setAccessibleDescription(description);
-    QAccessibleEvent event(widget, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
-}
+void MainWindow::announceCopied(Control box, const QString& text) { accessibility_->copied(box, text); }
 
-void MainWindow::announceCopied(Control box, const QString& text) {
-    setAccessibleDescription(box, QStringLiteral("%1 copied to the clipboard").arg(text));
-}
+void MainWindow::announce(const QString& message) { accessibility_->announce(message); }
 
 void MainWindow::setChecked(Control c, bool checked) {
-    if (auto* button = qobject_cast<QAbstractButton*>(control(c))) button->setChecked(checked);
+    auto* button = qobject_cast<QAbstractButton*>(control(c));
+    if (!button) return;
+    checkingByProgram_ = true;
+    button->setChecked(checked);
+    checkingByProgram_ = false;
 }
 
 bool MainWindow::isChecked(Control c) const {
     const auto* button = qobject_cast<const QAbstractButton*>(control(c));
     return button && button->isChecked();
-}
-
-void MainWindow::createControl(Control c, QWidget* widget, int x, int y, int width, int height) {
-    widget->setGeometry(x, y, width, height);
-    widget->show();
-    controls_[static_cast<std::size_t>(c)] = widget;
 }
 
 void MainWindow::centreOnScreen() {
@@ -323,133 +439,43 @@ std::optional<Control> MainWindow::controlOf(const QObject* object) const {
     return std::nullopt;
 }
 
-void MainWindow::build(const std::optional<QImage>& logoPicture, int /*x*/, int /*y*/, int width, int height) {
+
+void MainWindow::build(const std::optional<QImage>& logoPicture) {
     release();
-
-    // 1-2. The window: fixed client size, no maximise button, tan background. It holds the focus
-    // itself, so that no control has it when the window is first activated.
-    window_ = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                     Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                                     Qt::WindowCloseButtonHint);
-    QWidget* w = window_.get();
-    w->setWindowTitle(QStringLiteral("Chromabox 1.0"));
-    w->setWindowIcon(programIcon());
-    w->setFixedSize(width, height);
-    w->setAutoFillBackground(true);
-    setRoleColour(w, QPalette::Window, WindowTan);
-    w->setFont(defaultControlFont());
-    w->setFocusPolicy(Qt::NoFocus);
-    w->setFocus(Qt::OtherFocusReason);
-    w->move(centredPosition(QSize(width, height)));
-    w->show();
-
-    // 3. HeaderBand.
-    QFrame* band = newContainer(w, /*flatBorder=*/false);
-    setRoleColour(band, QPalette::Window, HeaderBlue);
-    createControl(Control::HeaderBand, band, 0, 0, 650, 60);
-
-    // 4. The swatches, in the face colour until a palette is shown.
-    for (int k = 0; k < 5; ++k) {
-        QFrame* swatchFrame = newContainer(w, /*flatBorder=*/true);
-        setRoleColour(swatchFrame, QPalette::Window, defaultFaceColour());
-        createControl(swatch(k), swatchFrame, 30 + 120 * k, 125, 110, 180);
-    }
-
-    // 5. LogoImage: the picture at its own size, blended over the band; 50 x 40 and empty without.
-    auto* logo = new QLabel(w);
-    logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QSize logoSize(50, 40);
-    if (logoPicture && !logoPicture->isNull()) {
-        logo->setPixmap(QPixmap::fromImage(*logoPicture));
-        logoSize = logoPicture->size();
-    }
-    createControl(Control::LogoImage, logo, 10, 5, logoSize.width(), logoSize.height());
-
-    // 6-8. The three labels with fonts of their own exist only when their font does.
-    fonts_[0] = labelFont(QStringLiteral("Arial Rounded MT Bold"), 32, /*italic=*/true);
-    if (fonts_[0]) {
-        createControl(Control::TitleLabel,
-                      newColouredLabel(w, QStringLiteral("Chromabox"), Qt::AlignLeft, fonts_[0], Qt::white, HeaderBlue),
-                      90, 5, 510, 50);
-    }
-    fonts_[1] = labelFont(QStringLiteral("Arial Rounded MT Bold"), 24, /*italic=*/false);
-    if (fonts_[1]) {
-        createControl(Control::PaletteNameLabel,
-                      newColouredLabel(w, QStringLiteral("myChosen Palette"), Qt::AlignHCenter, fonts_[1], Qt::white,
-                                       WindowTan),
-                      130, 75, 390, 50);
-    }
-    // A calligraphic face stands in for the tagline's when it is not installed: a plain sans face
-    // of that size would not fit "for form designs" on the label's one line. Debian installs that
-    // face twice; its OpenType file (filed by fontconfig under the foundry "UKWN") opens in half the
-    // time of the Type 1 one that a bare "Z003" picks, which start-up notices.
-    fonts_[2] = labelFont(QStringLiteral("Cataneo BT"), 14, /*italic=*/false,
-                          {QStringLiteral("Z003 [UKWN]"), QStringLiteral("Z003"), QStringLiteral("URW Chancery L"),
-                           QStringLiteral("TeX Gyre Chorus")});
-    if (fonts_[2]) {
-        createControl(Control::TaglineLabel,
-                      newColouredLabel(w, QStringLiteral("for form designs"), Qt::AlignLeft, fonts_[2], Qt::white,
-                                       HeaderBlue),
-                      360, 27, 130, 25);
-    }
-
-    // 9. The code boxes.
-    for (int k = 0; k < 5; ++k) createControl(codeBox(k), newCodeBox(w), 30 + 120 * k, 315, 110, 18);
-
-    // 10. The hint.
-    createControl(Control::HintCaption,
-                  newColouredLabel(w, QStringLiteral("Hint:"), Qt::AlignLeft, std::nullopt, Qt::red, WindowTan), 147,
-                  340, 80, 18);
-    QLabel* hint = newLabel(w, QStringLiteral("Click on a text-box and save the color to the clipboard."), Qt::AlignLeft);
-    hint->setAutoFillBackground(true);
-    setRoleColour(hint, QPalette::Window, WindowTan);
-    createControl(Control::HintText, hint, 160, 355, 300, 35);
-
-    // 11. The push buttons.
-    createControl(Control::FirstButton, newPushButton(w, QStringLiteral("|<")), 500, 360, 30, 30);
-    createControl(Control::PrevButton, newPushButton(w, QStringLiteral("<")), 530, 360, 30, 30);
-    createControl(Control::NextButton, newPushButton(w, QStringLiteral(">")), 560, 360, 30, 30);
-    createControl(Control::LastButton, newPushButton(w, QStringLiteral(">|")), 590, 360, 30, 30);
-    createControl(Control::DatabaseButton, newPushButton(w, QStringLiteral("Database")), 365, 400, 130, 35);
-    createControl(Control::QuitButton, newPushButton(w, QStringLiteral("Quit")), 500, 400, 120, 35);
-
-    // 12. The option buttons: one exclusive group, painted with the one tan brush.
+    window_ = openWindow();
+    // Known to assistive technology as this window before anything can ask about it.
+    accessibility_->attach(window_.get(), controls_);
+    window_->show();
+    for (int i = 0; i < fontCount; ++i) fonts_[static_cast<std::size_t>(i)] = loadFont(static_cast<FontNumber>(i + 1));
     optionBackgroundBrush_ = QBrush(WindowTan, Qt::SolidPattern);
-    auto* group = new QButtonGroup(w);
-    group->setExclusive(true);
-    const struct {
-        Control control;
-        const char* caption;
-        int y;
-    } options[] = {{Control::OptionRgb, "Display RGB()", 360},
-                   {Control::OptionBgrHex, "Display PB Hex", 390},
-                   {Control::OptionHtmlHex, "Display HTML Hex", 420}};
-    for (const auto& option : options) {
-        auto* button = new QRadioButton(QString::fromLatin1(option.caption), w);
-        button->setFocusPolicy(Qt::StrongFocus);
-        button->setAutoFillBackground(true);
-        QPalette palette = button->palette();
-        palette.setBrush(button->backgroundRole(), optionBackgroundBrush_);
-        button->setPalette(palette);
-        group->addButton(button, static_cast<int>(option.control));
-        createControl(option.control, button, 30, option.y, 110, 20);
-        if (option.control == Control::OptionRgb) button->setChecked(true);
-    }
-
-    // Clicks of every button are reported by control number; nothing the program sets reports anything.
-    for (Control c : focusOrder) {
-        if (auto* button = qobject_cast<QAbstractButton*>(control(c))) {
-            QObject::connect(button, &QAbstractButton::clicked, w, [this, c] { report(c, ControlEventType::Clicked); });
+    const BuildParts parts{window_.get(), fonts_, logoPicture, new QButtonGroup(window_.get()),
+                           optionBackgroundBrush_};
+    for (const ControlSpec& spec : layout) {
+        QWidget* widget = createControl(spec, parts);
+        widget->show();
+        controls_[static_cast<std::size_t>(spec.number)] = widget;
+        // Clicks are reported by control number; nothing the program sets reports anything.
+        if (reportsClicks(spec.kind)) {
+            const Control c = spec.number;
+            QObject::connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, window_.get(),
+                             [this, c] { report(c, ControlEventType::Clicked); });
+        }
+        // An option button checked without a click (an assistive tool's Toggle action) is chosen
+        // as surely as a clicked one: the display follows the checked state, not only clicks.
+        if (auto* option = dynamic_cast<OptionButton*>(widget)) {
+            const Control c = spec.number;
+            QObject::connect(option, &QAbstractButton::toggled, window_.get(), [this, c, option](bool checked) {
+                if (checked && !checkingByProgram_ && !option->isBeingClicked()) report(c, ControlEventType::Clicked);
+            });
         }
     }
 
     describeForAssistiveTechnology();
 
-    // 13. The hook sees the window's and the focusable controls' events first.
-    hook_ = std::make_unique<MainWindowHook>(*this);
-    w->installEventFilter(hook_.get());
+    filter_ = std::make_unique<FocusAndCloseFilter>(*this);
+    window_->installEventFilter(filter_.get());
     for (Control c : focusOrder) {
-        if (QWidget* widget = control(c)) widget->installEventFilter(hook_.get());
+        if (QWidget* widget = control(c)) widget->installEventFilter(filter_.get());
     }
 }
 
@@ -480,11 +506,10 @@ void MainWindow::describeForAssistiveTechnology() {
         if (row.name) widget->setAccessibleName(QString::fromLatin1(row.name));
         if (row.description) widget->setAccessibleDescription(QString::fromLatin1(row.description));
     }
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < palette::colourCount; ++k) {
         if (QWidget* widget = control(swatch(k))) widget->setAccessibleName(QStringLiteral("Colour %1").arg(k + 1));
         if (QWidget* widget = control(codeBox(k))) {
             widget->setAccessibleName(QStringLiteral("Colour %1 code").arg(k + 1));
-            widget->setAccessibleDescription(codeBoxDescription);
         }
     }
 }
@@ -492,21 +517,21 @@ void MainWindow::describeForAssistiveTechnology() {
 void MainWindow::release() {
     optionBackgroundBrush_ = QBrush();
     // Focus changes while the controls are destroyed are no user's doing: report none of them.
-    if (hook_) {
-        if (window_) window_->removeEventFilter(hook_.get());
+    if (filter_) {
+        if (window_) window_->removeEventFilter(filter_.get());
         for (QWidget* widget : controls_) {
-            if (widget) widget->removeEventFilter(hook_.get());
+            if (widget) widget->removeEventFilter(filter_.get());
         }
     }
+    accessibility_->detach();
     window_.reset();  // deletes every control with it
     controls_.fill(nullptr);
-    hook_.reset();
-    for (auto& font : fonts_) font.reset();
+    filter_.reset();
+    fonts_.fill(QFont());
 }
 
-void buildMainWindow(MainWindow& mainWindow, const std::optional<QImage>& logoPicture, int x, int y, int width,
-                     int height) {
-    mainWindow.build(logoPicture, x, y, width, height);
+void buildMainWindow(MainWindow& mainWindow, const std::optional<QImage>& logoPicture) {
+    mainWindow.build(logoPicture);
 }
 
 }  // namespace chromabox

@@ -6,14 +6,17 @@
 #include <QFont>
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
-#include <QStringList>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "palette/colour_codes.h"
+#include "window/fonts.h"
 
 class QWidget;
 
@@ -40,7 +43,18 @@ enum class Control : int {
 };
 inline constexpr int controlCount = 26;
 
-// Column k (0 to 4) of the swatches and code boxes.
+// The window's inside, without title bar and frame; the window never changes its size.
+inline constexpr QSize clientSize{650, 450};
+
+// The swatches and code boxes stand in one column per colour of a palette (palette::colourCount),
+// each column 110 pixels wide and 120 pixels from the next; column k counts from 0.
+inline constexpr int columnLeft = 30;
+inline constexpr int columnPitch = 120;
+inline constexpr int columnWidth = 110;
+constexpr int columnX(int k) { return columnLeft + columnPitch * k; }
+// The last column ends as far from the right edge as the first begins from the left.
+static_assert(columnX(palette::colourCount - 1) + columnWidth == clientSize.width() - columnLeft);
+
 constexpr Control swatch(int k) { return static_cast<Control>(static_cast<int>(Control::Swatch1) + k); }
 constexpr Control codeBox(int k) { return static_cast<Control>(static_cast<int>(Control::CodeBox1) + k); }
 
@@ -56,9 +70,9 @@ inline constexpr std::array<Control, 14> focusOrder = {
 enum class ControlEventType { Clicked, FocusGained, FocusLost };
 
 // The window's fixed colours as red, green, blue.
-inline const QColor WindowTan{218, 186, 162};
-inline const QColor HeaderBlue{0, 103, 153};
-inline const QColor BoxYellow{255, 249, 204};
+inline constexpr QColor WindowTan{218, 186, 162};
+inline constexpr QColor HeaderBlue{0, 103, 153};
+inline constexpr QColor BoxYellow{255, 249, 204};
 
 // What a code box tells a screen reader until its code is copied.
 inline const QString codeBoxDescription = QStringLiteral("Moving the focus here copies the code to the clipboard");
@@ -68,10 +82,8 @@ inline const QString codeBoxDescription = QStringLiteral("Moving the focus here 
 // its low three bytes, the top byte being ignored.
 std::optional<QColor> colourFromValue(std::int32_t value);
 
-// The title, name and tagline fonts, numbered 1 to 3.
-enum class FontNumber : int { TitleFont = 1, NameFont = 2, TaglineFont = 3 };
-
-class MainWindowHook;
+class FocusAndCloseFilter;
+class WindowAccessibility;
 
 // The main window and its control table. It builds the controls, sets their fixed looks and reports
 // their events; what is shown in them is decided elsewhere. Operations on the number of a control
@@ -90,7 +102,7 @@ public:
 
     QWidget* window() const { return window_.get(); }
     QWidget* control(Control c) const { return controls_[static_cast<std::size_t>(c)]; }
-    const std::optional<QFont>& font(FontNumber f) const { return fonts_[static_cast<std::size_t>(f) - 1]; }
+    const QFont& font(FontNumber f) const { return fonts_[static_cast<std::size_t>(f) - 1]; }
     const QBrush& optionBackgroundBrush() const { return optionBackgroundBrush_; }
 
     void setText(Control c, const QString& text);
@@ -99,22 +111,22 @@ public:
     void setBackground(Control c, std::optional<QColor> colour);
     void setChecked(Control c, bool checked);
     bool isChecked(Control c) const;
-    // What a screen reader says about a control besides its name; assistive technology hears of
-    // every change.
-    void setAccessibleDescription(Control c, const QString& description);
     // Tells screen-reader users that the code of `box` went to the clipboard.
     void announceCopied(Control box, const QString& text);
+    // Has a screen reader speak `message` at once, wherever the focus is.
+    void announce(const QString& message);
+    // What assistive technology is told about the window and its controls.
+    const WindowAccessibility& accessibility() const { return *accessibility_; }
 
-    // Opens the window, centred on the primary screen, and creates its controls in their fixed
-    // order; x and y are replaced by the centring. The window is visible when this returns.
-    void build(const std::optional<QImage>& logoPicture, int x, int y, int width, int height);
+    // Opens the window with its client size, centred on the primary screen, and creates its
+    // controls in their fixed order. The window is visible when this returns.
+    void build(const std::optional<QImage>& logoPicture);
     // Destroys the window with its controls, then the fonts and the brush.
     void release();
 
 private:
-    friend class MainWindowHook;
+    friend class FocusAndCloseFilter;
 
-    void createControl(Control c, QWidget* widget, int x, int y, int width, int height);
     void centreOnScreen();
     void describeForAssistiveTechnology();
     void report(Control c, ControlEventType type);
@@ -122,21 +134,15 @@ private:
 
     std::unique_ptr<QWidget> window_;
     std::array<QWidget*, controlCount> controls_{};
-    std::array<std::optional<QFont>, 3> fonts_;
+    std::array<QFont, fontCount> fonts_;
     QBrush optionBackgroundBrush_;
-    std::unique_ptr<MainWindowHook> hook_;
+    std::unique_ptr<FocusAndCloseFilter> filter_;
+    std::unique_ptr<WindowAccessibility> accessibility_;
+    // True while the program itself checks an option button: that reports nothing.
+    bool checkingByProgram_ = false;
 };
 
 // Builds the main window into `mainWindow`; the name the rest of the program calls it by.
-void buildMainWindow(MainWindow& mainWindow, const std::optional<QImage>& logoPicture, int x, int y, int width,
-                     int height);
-
-// The font for a label: face, size in points turned into an em height in pixels at the screen's
-// vertical dots per inch (96 when the screen does not say), and style. When the face is not
-// installed the first installed substitute is used, else the platform's closest match.
-QFont labelFont(const QString& face, int points, bool italic, const QStringList& substitutes = {});
-
-// The font of every control that has none of its own.
-QFont defaultControlFont();
+void buildMainWindow(MainWindow& mainWindow, const std::optional<QImage>& logoPicture);
 
 }  // namespace chromabox

@@ -15,6 +15,28 @@ P3 = ["RGB(018, 052, 086)", "RGB(101, 067, 033)", "RGB(171, 205, 239)", "RGB(254
 # Where Tab goes after the five boxes, in order.
 AFTER_BOXES = ["|<", "<", ">", ">|", "Database", "Quit", "Display RGB()", "Display PB Hex", "Display HTML Hex"]
 
+# Clicks in turn on one run of three.ini: what is clicked, and what is then on the clipboard
+# (None: nothing was copied).
+CLICK_ROWS = [
+    ("box 1", P1[0]),
+    ("box 1", None),          # it already has the focus
+    ("box 2", P1[1]),
+    ("box 1", P1[0]),
+    (">", None),              # the program rewrites the boxes: no copy
+    ("box 1", P2[0]),         # the button took the focus, so box 1 gains it again
+    ("box 5", P2[4]),
+    ("box 5", None),
+    ("Display PB Hex", None),
+    ("box 5", "$000000"),
+    ("Display HTML Hex", None),
+    ("box 4", "FFFFFF"),
+    ("|<", None),
+    ("box 4", P1[3]),
+    ("Display HTML Hex", None),
+    ("box 4", "#ffaa33"),
+    ("box 3", "#00FF7F"),
+]
+
 
 class ClipboardTest(ChromaboxTestCase):
 
@@ -55,27 +77,7 @@ class ClipboardTest(ChromaboxTestCase):
 
     def test_clicks_into_boxes(self):
         app = self.three()
-        rows = [
-            # what is clicked, what is then on the clipboard (None: nothing was copied)
-            ("box 1", P1[0]),
-            ("box 1", None),          # it already has the focus
-            ("box 2", P1[1]),
-            ("box 1", P1[0]),
-            (">", None),              # the program rewrites the boxes: no copy
-            ("box 1", P2[0]),         # the button took the focus, so box 1 gains it again
-            ("box 5", P2[4]),
-            ("box 5", None),
-            ("Display PB Hex", None),
-            ("box 5", "$000000"),
-            ("Display HTML Hex", None),
-            ("box 4", "FFFFFF"),
-            ("|<", None),
-            ("box 4", P1[3]),
-            ("Display HTML Hex", None),
-            ("box 4", "#ffaa33"),
-            ("box 3", "#00FF7F"),
-        ]
-        for i, (target, expected) in enumerate(rows):
+        for i, (target, expected) in enumerate(CLICK_ROWS):
             with self.subTest(step=i, click=target):
                 if target.startswith("box "):
                     action = lambda k=int(target[4:]): app.click_box(k)

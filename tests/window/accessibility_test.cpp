@@ -21,7 +21,7 @@ QString accessibleText(QWidget* widget, QAccessible::Text which) {
 class AccessibilityTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        state.mainWindow.build(std::nullopt, 0, 0, 650, 450);
+        state.mainWindow.build(std::nullopt);
         state.paletteList = {{u"Autumn", u"FFAA33,112233"}};
         showPalette(state.mainWindow, state.paletteList, 1, palette::DisplayFormat::FormatRgb);
         commands.copyToClipboard = [](const QString&) {};

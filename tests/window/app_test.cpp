@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -33,18 +35,18 @@ TEST(Dispatch, EveryControlHasItsAction) {
         Action onFocusGained;
     };
     const Row rows[] = {
-        {Control::CodeBox1, Action::None, Action::CopyCodeBox},
-        {Control::CodeBox3, Action::None, Action::CopyCodeBox},
-        {Control::CodeBox5, Action::None, Action::CopyCodeBox},
-        {Control::OptionRgb, Action::ShowRgb, Action::ShowRgb},
-        {Control::OptionBgrHex, Action::ShowBgrHex, Action::ShowBgrHex},
-        {Control::OptionHtmlHex, Action::ShowHtmlHex, Action::ShowHtmlHex},
-        {Control::FirstButton, Action::GoFirst, Action::GoFirst},
-        {Control::PrevButton, Action::GoPrevious, Action::GoPrevious},
-        {Control::NextButton, Action::GoNext, Action::GoNext},
-        {Control::LastButton, Action::GoLast, Action::GoLast},
-        {Control::DatabaseButton, Action::LaunchCompanion, Action::LaunchCompanion},
-        {Control::QuitButton, Action::Quit, Action::Quit},
+        {Control::CodeBox1, nullptr, actions::copyCodeBox},
+        {Control::CodeBox3, nullptr, actions::copyCodeBox},
+        {Control::CodeBox5, nullptr, actions::copyCodeBox},
+        {Control::OptionRgb, actions::showRgb, actions::showRgb},
+        {Control::OptionBgrHex, actions::showBgrHex, actions::showBgrHex},
+        {Control::OptionHtmlHex, actions::showHtmlHex, actions::showHtmlHex},
+        {Control::FirstButton, actions::goFirst, actions::goFirst},
+        {Control::PrevButton, actions::goPrevious, actions::goPrevious},
+        {Control::NextButton, actions::goNext, actions::goNext},
+        {Control::LastButton, actions::goLast, actions::goLast},
+        {Control::DatabaseButton, actions::launchCompanion, actions::launchCompanion},
+        {Control::QuitButton, actions::quit, actions::quit},
     };
     std::set<Control> seen;
     for (const auto& row : rows) {
@@ -57,10 +59,10 @@ TEST(Dispatch, EveryControlHasItsAction) {
     for (int i = 0; i < controlCount; ++i) {
         const auto c = static_cast<Control>(i);
         if (c >= Control::CodeBox1 && c <= Control::CodeBox5) {
-            EXPECT_EQ(actionFor(c, ControlEventType::FocusLost), Action::None);
+            EXPECT_EQ(actionFor(c, ControlEventType::FocusLost), nullptr);
         } else if (!seen.count(c)) {
             for (auto type : {ControlEventType::Clicked, ControlEventType::FocusGained, ControlEventType::FocusLost})
-                EXPECT_EQ(actionFor(c, type), Action::None) << i;
+                EXPECT_EQ(actionFor(c, type), nullptr) << i;
         }
     }
 }
@@ -222,11 +224,11 @@ TEST_F(AppTest, ScreenshotOfTheExamples) {
     ASSERT_FALSE(state.paletteList.empty());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(state.mainWindow.window()));
     const QImage image = state.mainWindow.window()->grab().toImage();
-    EXPECT_EQ(image.size(), QSize(650, 450));
+    EXPECT_EQ(image.size(), clientSize);
     const auto codes = palette::splitHexCodes(state.paletteList.front().hexString);
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < palette::colourCount; ++k) {
         const auto expected = colourFromValue(palette::hexCodeToColour(codes[static_cast<std::size_t>(k)]));
-        EXPECT_EQ(QColor(image.pixel(85 + 120 * k, 215)), expected.value_or(QColor()));
+        EXPECT_EQ(QColor(image.pixel(columnX(k) + columnWidth / 2, 215)), expected.value_or(QColor()));
     }
     EXPECT_TRUE(image.save(CHROMABOX_BINARY_DIR "/window.png"));
 }
@@ -234,6 +236,19 @@ TEST_F(AppTest, ScreenshotOfTheExamples) {
 TEST_F(AppTest, TerminationSignalEndsTheLoopLikeACloseRequest) {
     start("Name1=A\n");
     QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    runEventLoop(state, commands);
+    EXPECT_EQ(state.quitRequested, 0);
+    EXPECT_TRUE(state.mainWindow.window()->isVisible());
+    tearDown(state);
+}
+
+// A session may end while start-up still runs: the signal waits for the loop, which then ends
+// at once, instead of killing the process before it can exit with 0.
+TEST_F(AppTest, TerminationSignalBeforeTheLoopWaitsForIt) {
+    const TerminationSignals caughtAtStart;
+    start("Name1=A\n");
+    ::raise(SIGTERM);
+    QCoreApplication::processEvents();  // as a modal message box during start-up would
     runEventLoop(state, commands);
     EXPECT_EQ(state.quitRequested, 0);
     EXPECT_TRUE(state.mainWindow.window()->isVisible());
@@ -249,16 +264,46 @@ TEST(Clipboard, CopyReplacesTheClipboardText) {
     EXPECT_EQ(clipboard->text(), "");
 }
 
-TEST(Companion, MissingCompanionDoesNothing) {
-    TempDir dir;
+// Takes what launchCompanion hands to the desktop's opener, so that nothing is really opened.
+class OpenerRecorder : public QObject {
+    Q_OBJECT
+public:
+    OpenerRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenerRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    OpenerRecorder(const OpenerRecorder&) = delete;
+    OpenerRecorder& operator=(const OpenerRecorder&) = delete;
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+// Runs launchCompanion in `dir` with `dir` as the only folder on PATH.
+void launchCompanionIn(const TempDir& dir) {
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QByteArray::fromStdString(dir.path().string()));
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(dir.path().string()));
-    launchCompanion();  // nothing to start, nothing to open: no crash, no message
+    launchCompanion();
     QDir::setCurrent(cwd);
     qputenv("PATH", path);
-    SUCCEED();
+}
+
+TEST(Companion, MissingCompanionDoesNothing) {
+    TempDir dir;
+    OpenerRecorder opener;
+    const QWidgetList before = QApplication::topLevelWidgets();
+    launchCompanionIn(dir);  // nothing to start, nothing to open
+    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_EQ(QApplication::topLevelWidgets(), before);  // no message
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);  // nothing written
+}
+
+TEST(Companion, AFileThatCannotBeStartedGoesToTheOpener) {
+    TempDir dir;
+    const auto file = dir.write("Pigmora.exe", "not a program\n");  // not executable
+    OpenerRecorder opener;
+    launchCompanionIn(dir);
+    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(file.string()))});
 }
 
 TEST(Companion, StartsTheFirstOnPathDetachedEachTime) {
@@ -284,3 +329,5 @@ TEST(Companion, StartsTheFirstOnPathDetachedEachTime) {
 
 }  // namespace
 }  // namespace chromabox
+
+#include "app_test.moc"

@@ -77,7 +77,7 @@ bool isKind(QWidget* w, Kind kind) {
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window.build(std::nullopt, 0, 0, 650, 450);
+        window.build(std::nullopt);
         log.attach(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
     }
@@ -107,8 +107,8 @@ TEST_F(MainWindowTest, WindowHasFixedClientSizeTitleAndNoMaximise) {
     QWidget* w = window.window();
     EXPECT_EQ(w->windowTitle(), "Chromabox 1.0");
     EXPECT_EQ(w->size(), QSize(650, 450));
-    EXPECT_EQ(w->minimumSize(), QSize(650, 450));
-    EXPECT_EQ(w->maximumSize(), QSize(650, 450));
+    EXPECT_EQ(w->minimumSize(), w->size());
+    EXPECT_EQ(w->maximumSize(), w->size());
     const Qt::WindowFlags flags = w->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
@@ -121,10 +121,11 @@ TEST_F(MainWindowTest, WindowHasFixedClientSizeTitleAndNoMaximise) {
 }
 
 TEST_F(MainWindowTest, WindowIsCentredOnThePrimaryScreen) {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QRect outer = window.window()->frameGeometry();
-    EXPECT_EQ(outer.left(), screen.left() + std::max(0, (screen.width() - outer.width()) / 2));
-    EXPECT_EQ(outer.top(), screen.top() + std::max(0, (screen.height() - outer.height()) / 2));
+    if (QGuiApplication::platformName() != "offscreen") GTEST_SKIP() << "pinned for the offscreen screen";
+    // The offscreen screen is 800 x 800 and frames a window with 2 pixels a side, so the outer size
+    // is 654 x 454: (800 - 654) / 2 = 73 and (800 - 454) / 2 = 173.
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 800, 800));
+    EXPECT_EQ(window.window()->frameGeometry(), QRect(73, 173, 654, 454));
 }
 
 // Colours checked where a person sees them: in the rendered window.
@@ -181,43 +182,46 @@ TEST_F(MainWindowTest, LabelsUseTheirColoursAndFonts) {
 }
 
 TEST_F(MainWindowTest, FontsHaveTheirEmHeightAt96Dpi) {
-    const qreal dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    if (QGuiApplication::platformName() != "offscreen") GTEST_SKIP() << "heights are pinned for the offscreen screen";
+    // The offscreen screen has 96 dots per inch: 32, 24 and 14 points are 43, 32 and 19 pixels.
+    ASSERT_EQ(QGuiApplication::primaryScreen()->logicalDotsPerInchY(), 96.0);
     struct FontRow {
         FontNumber number;
         Control label;
         const char* face;
-        int points;
+        int pixels;
         bool italic;
     };
     const FontRow rows[] = {
-        {FontNumber::TitleFont, Control::TitleLabel, "Arial Rounded MT Bold", 32, true},
-        {FontNumber::NameFont, Control::PaletteNameLabel, "Arial Rounded MT Bold", 24, false},
-        {FontNumber::TaglineFont, Control::TaglineLabel, "Cataneo BT", 14, false},
+        {FontNumber::TitleFont, Control::TitleLabel, "Arial Rounded MT Bold", 43, true},
+        {FontNumber::NameFont, Control::PaletteNameLabel, "Arial Rounded MT Bold", 32, false},
+        {FontNumber::TaglineFont, Control::TaglineLabel, "Cataneo BT", 19, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.face);
-        const auto& font = window.font(row.number);
-        ASSERT_TRUE(font.has_value());
+        const QFont& font = window.font(row.number);
         // The face itself where installed; otherwise the tagline's stand-in is a calligraphic one.
         if (QFontDatabase::hasFamily(row.face) || row.number != FontNumber::TaglineFont) {
-            EXPECT_EQ(font->families().value(0), row.face);
+            EXPECT_EQ(font.families().value(0), row.face);
         } else if (QFontDatabase::hasFamily("Z003")) {
-            EXPECT_TRUE(QFontInfo(*font).family().startsWith("Z003")) << QFontInfo(*font).family().toStdString();
+            EXPECT_TRUE(QFontInfo(font).family().startsWith("Z003")) << QFontInfo(font).family().toStdString();
         }
-        EXPECT_EQ(font->pixelSize(), qRound(row.points * dpi / 72.0));
-        EXPECT_EQ(font->italic(), row.italic);
-        EXPECT_EQ(font->weight(), QFont::Normal);
-        EXPECT_EQ(window.control(row.label)->font().pixelSize(), font->pixelSize());
+        EXPECT_EQ(font.pixelSize(), row.pixels);
+        EXPECT_EQ(font.italic(), row.italic);
+        EXPECT_EQ(font.weight(), QFont::Normal);
+        // The label shows in that font, not the window's.
+        const QWidget* label = window.control(row.label);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->font().families(), font.families());
+        EXPECT_EQ(label->font().pixelSize(), row.pixels);
+        EXPECT_EQ(label->font().italic(), row.italic);
     }
-    if (qFuzzyCompare(dpi, 96.0)) {
-        EXPECT_EQ(window.font(FontNumber::TitleFont)->pixelSize(), 43);
-        EXPECT_EQ(window.font(FontNumber::NameFont)->pixelSize(), 32);
-        EXPECT_EQ(window.font(FontNumber::TaglineFont)->pixelSize(), 19);
-    }
+    // Every other control keeps the default control font of 7.5 points.
+    EXPECT_EQ(window.control(Control::HintText)->font().pixelSize(), 10);
 }
 
 TEST_F(MainWindowTest, CodeBoxesAreReadOnlyCentredAndScrollLongTexts) {
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < palette::colourCount; ++k) {
         auto* box = qobject_cast<QLineEdit*>(window.control(codeBox(k)));
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->isReadOnly());
@@ -334,7 +338,7 @@ TEST(MainWindowLogo, TakesThePicturesOwnSize) {
     QImage picture(64, 48, QImage::Format_ARGB32);
     picture.fill(QColor(255, 0, 0, 128));
     MainWindow window;
-    window.build(picture, 0, 0, 650, 450);
+    window.build(picture);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
     EXPECT_EQ(window.control(Control::LogoImage)->geometry(), QRect(10, 5, 64, 48));
     // Half-transparent red over the blue band: blended, not replaced.

@@ -26,7 +26,7 @@ PaletteList numberedPalettes(int count) {
 
 class PaletteViewTest : public ::testing::Test {
 protected:
-    void SetUp() override { state.mainWindow.build(std::nullopt, 0, 0, 650, 450); }
+    void SetUp() override { state.mainWindow.build(std::nullopt); }
     void load(PaletteList list) { state.paletteList = std::move(list); }
     QString name() const { return state.mainWindow.text(Control::PaletteNameLabel); }
     QString box(int k) const { return state.mainWindow.text(codeBox(k)); }
@@ -57,7 +57,7 @@ TEST_F(PaletteViewTest, ShowsNameColoursAndCodesInEachFormat) {
     load({{u"Harbour & Co", u"#0B3C5D,#328cc1,D9B310, 1D2731,F4F4F4,999999"}});
     struct Row {
         DisplayFormat format;
-        std::array<const char*, 5> texts;
+        std::array<const char*, palette::colourCount> texts;
     };
     const Row rows[] = {
         {DisplayFormat::FormatRgb,
@@ -69,7 +69,7 @@ TEST_F(PaletteViewTest, ShowsNameColoursAndCodesInEachFormat) {
         SCOPED_TRACE(static_cast<int>(row.format));
         showPalette(state.mainWindow, state.paletteList, 1, row.format);
         EXPECT_EQ(name(), "Harbour & Co");
-        for (int k = 0; k < 5; ++k) EXPECT_EQ(box(k), row.texts[static_cast<std::size_t>(k)]);
+        for (int k = 0; k < palette::colourCount; ++k) EXPECT_EQ(box(k), row.texts[static_cast<std::size_t>(k)]);
         // The swatches follow the codes whatever the format.
         EXPECT_EQ(swatchColour(0), QColor(0x0B, 0x3C, 0x5D));
         EXPECT_EQ(swatchColour(1), QColor(0x32, 0x8C, 0xC1));
@@ -83,7 +83,7 @@ TEST_F(PaletteViewTest, MissingCodesShowBlackAndZeros) {
     showPalette(state.mainWindow, state.paletteList, 1, DisplayFormat::FormatRgb);
     EXPECT_EQ(swatchColour(0), QColor(0xFF, 0xAA, 0x33));
     EXPECT_EQ(swatchColour(1), QColor(0x11, 0x22, 0x33));
-    for (int k = 2; k < 5; ++k) {
+    for (int k = 2; k < palette::colourCount; ++k) {
         EXPECT_EQ(swatchColour(k), QColor(Qt::black));
         EXPECT_EQ(box(k), "RGB(000, 000, 000)");
     }
@@ -164,7 +164,7 @@ TEST_F(PaletteViewTest, WithNoPalettesNothingChanges) {
     showPalette(state.mainWindow, state.paletteList, 1, DisplayFormat::FormatRgb);
     EXPECT_EQ(state.currentIndex, 1);
     EXPECT_EQ(name(), "myChosen Palette");
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(box(k), "RGB(123,123,123)");
+    for (int k = 0; k < palette::colourCount; ++k) EXPECT_EQ(box(k), "RGB(123,123,123)");
     EXPECT_EQ(swatchColour(0), QApplication::palette().color(QPalette::Button));
 }
 

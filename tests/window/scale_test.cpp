@@ -34,7 +34,7 @@ protected:
 TEST_F(ScaleTest, WindowGrowsInProportion) {
     const QPixmap shot = state.mainWindow.window()->grab();
     EXPECT_DOUBLE_EQ(shot.devicePixelRatio(), scale());
-    EXPECT_EQ(shot.size(), QSize(qRound(650 * scale()), qRound(450 * scale())));
+    EXPECT_EQ(shot.size(), QSize(qRound(clientSize.width() * scale()), qRound(clientSize.height() * scale())));
     const QImage image = shot.toImage();
     // Positions in device pixels: the band, the first swatch, the first code box, the window.
     const auto at = [&](int x, int y) { return QColor(image.pixel(qFloor(x * scale()), qFloor(y * scale()))); };

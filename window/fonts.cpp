@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#include "window/fonts.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace chromabox {
+
+namespace {
+
+// The screen's vertical dots per inch, read once; 96 when there is no screen to ask.
+qreal screenDotsPerInch() {
+    static const qreal dpi = [] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const qreal value = screen ? screen->logicalDotsPerInchY() : 0.0;
+        return value > 0.0 ? value : 96.0;
+    }();
+    return dpi;
+}
+
+// `points` as whole pixels at the screen's vertical dots per inch.
+int pixelsForPoints(qreal points) { return static_cast<int>(std::lround(points * screenDotsPerInch() / 72.0)); }
+
+}  // namespace
+
+QFont loadFont(FontNumber number) {
+    const QString rounded = QStringLiteral("Arial Rounded MT Bold");
+    switch (number) {
+        case FontNumber::TitleFont: return labelFont(rounded, 32, /*italic=*/true);
+        case FontNumber::NameFont: return labelFont(rounded, 24, /*italic=*/false);
+        case FontNumber::TaglineFont:
+            // A calligraphic face stands in for the tagline's when it is not installed: a plain sans
+            // face of that size would not fit "for form designs" on the label's one line. Debian
+            // installs that face twice; its OpenType file (filed by fontconfig under the foundry
+            // "UKWN") opens in half the time of the Type 1 one that a bare "Z003" picks, which
+            // start-up notices.
+            return labelFont(QStringLiteral("Cataneo BT"), 14, /*italic=*/false,
+                             {QStringLiteral("Z003 [UKWN]"), QStringLiteral("Z003"), QStringLiteral("URW Chancery L"),
+                              QStringLiteral("TeX Gyre Chorus")});
+    }
+    return {};
+}
+
+QFont labelFont(const QString& face, int points, bool italic, const QStringList& substitutes) {
+    // The first installed of the face and its substitutes, asked of the font database directly:
+    // handed the whole list, Qt first searches fallbacks for a missing face and ignores a foundry
+    // named after any family but the first.
+    QFont font(face);
+    if (!substitutes.isEmpty() && !QFontDatabase::hasFamily(face)) {
+        const auto installed = std::find_if(substitutes.begin(), substitutes.end(),
+                                             [](const QString& s) { return QFontDatabase::hasFamily(s); });
+        if (installed != substitutes.end()) {
+            font.setFamily(*installed);
+        } else {
+            font.setFamilies(QStringList{face} + substitutes);
+        }
+    }
+    font.setPixelSize(pixelsForPoints(points));
+    font.setItalic(italic);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QFont defaultControlFont() {
+    // A sans face of 7.5 points (10 pixels at 96 dots per inch): the widest captions and codes fit
+    // the fixed sizes of their controls, "Display HTML Hex" beside its circle included.
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
+                      QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelsForPoints(7.5));
+    return font;
+}
+
+}  // namespace chromabox

@@ -17,7 +17,7 @@ QString toQString(std::u16string_view text) {
 void showCurrentAsRgb(ProgramState& state) {
     showPalette(state.mainWindow, state.paletteList, state.currentIndex, palette::DisplayFormat::FormatRgb);
     state.mainWindow.setChecked(Control::OptionRgb, true);
-    if (const palette::PaletteEntry* entry = selectPalette(state.paletteList, state.currentIndex)) {
+    if (const auto entry = selectPalette(state.paletteList, state.currentIndex)) {
         state.mainWindow.announce(paletteAnnouncement(toQString(entry->name), state.currentIndex,
                                                       palette::paletteCount(state.paletteList)));
     }

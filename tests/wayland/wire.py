@@ -186,3 +186,29 @@ class VirtualInput:
 
     def close(self):
         self.conn.close()
+
+
+class FakeInput:
+    """A keyboard through KWin's org_kde_kwin_fake_input (version 4 has keys). KWin offers the
+    interface only to a program whose desktop entry asks for it, matched by the executable."""
+
+    def __init__(self, socket_path):
+        self.conn = Connection(socket_path)
+        if "org_kde_kwin_fake_input" not in self.conn.globals:
+            self.conn.close()
+            raise RuntimeError("the compositor does not offer org_kde_kwin_fake_input to this program")
+        self.fake = self.conn.bind("org_kde_kwin_fake_input", 4)
+        self.conn.send(self.fake, 0, _string("Chromabox tests") + _string("end-to-end tests"))  # authenticate
+        self.conn.roundtrip()
+
+    def key(self, *combos):
+        for combo in combos:
+            codes = [KEYS[name] for name in combo.split("+")]
+            for code in codes:
+                self.conn.send(self.fake, 10, struct.pack("<II", code, 1))
+            for code in reversed(codes):
+                self.conn.send(self.fake, 10, struct.pack("<II", code, 0))
+        self.conn.roundtrip()
+
+    def close(self):
+        self.conn.close()

@@ -9,7 +9,6 @@ import json
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 
@@ -37,11 +36,6 @@ print("CHROMABOX-DONE");
 """
 
 
-def desktop_entry(name, executable, keys):
-    return (f"[Desktop Entry]\nType=Application\nName={name}\nExec={executable}\nNoDisplay=true\n" +
-            "".join(f"{key}={value}\n" for key, value in keys.items()))
-
-
 class KWin:
     """A private session bus and KWin on it, on a virtual output of 1280 x 1024."""
 
@@ -62,18 +56,7 @@ class KWin:
         self.runtime = os.path.join(self.tmp, "runtime")
         os.mkdir(self.runtime, 0o700)
         self.home = os.path.join(self.tmp, "home")
-        applications = os.path.join(self.home, ".local", "share", "applications")
-        os.makedirs(applications)
-        # KWin hands its restricted interfaces only to programs whose desktop entries ask for them,
-        # matched by the executable: this test's Python for fake input, the system's for pictures
-        # (one entry when they are the same).
-        entries = {}
-        entries.setdefault(os.path.realpath(sys.executable), {})["X-KDE-Wayland-Interfaces"] = "org_kde_kwin_fake_input"
-        entries.setdefault(os.path.realpath(SYSTEM_PYTHON), {})["X-KDE-DBUS-Restricted-Interfaces"] = \
-            "org.kde.KWin.ScreenShot2"
-        for i, (executable, keys) in enumerate(entries.items()):
-            with open(os.path.join(applications, f"chromabox-test-{i}.desktop"), "w") as f:
-                f.write(desktop_entry(f"Chromabox test helper {i}", executable, keys))
+        os.makedirs(self.home)
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("QT_", "WAYLAND_", "XDG_", "DBUS_")) and k not in ("DISPLAY", "XAUTHORITY")}
         env.update(XDG_RUNTIME_DIR=self.runtime, HOME=self.home, LANG="C.UTF-8",
@@ -96,7 +79,12 @@ class KWin:
         with open(self.log_path, "wb") as log:
             self.proc = subprocess.Popen(
                 [kwin, "--virtual", "--width", "1280", "--height", "1024", "--socket", self.socket,
-                 "--no-lockscreen"], env=dict(env, QT_LOGGING_RULES="kwin_scripting.debug=true"),
+                 "--no-lockscreen"],
+                # KWin hands fake input and pictures only to programs whose desktop entries ask for
+                # them, looked up in a cache it refreshes in its own time; a test compositor lets
+                # its own test helpers in without that.
+                env=dict(env, QT_LOGGING_RULES="kwin_scripting.debug=true", KWIN_WAYLAND_NO_PERMISSION_CHECKS="1",
+                         KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1"),
                 stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
 
         def ready():
@@ -143,8 +131,6 @@ class KWin:
         result = subprocess.run([SYSTEM_PYTHON, os.path.join(HERE, "kwin_screenshot.py")], env=self.env,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
         error = result.stderr.decode(errors="replace")
-        if result.returncode != 0 and "NoAuthorized" in error:
-            return None  # KWin reads the new desktop entries a moment after it starts
         if result.returncode != 0:
             raise AssertionError(f"no picture from KWin: {error}")
         return Image.from_ppm(result.stdout)

@@ -5,7 +5,7 @@ program, as a person with a real keyboard and mouse would. Both devices live as 
 connection, so the seat keeps its keyboard and pointer for the whole test, as on a desktop.
 
 Only what the tests need: the registry, wl_seat, zwp_virtual_keyboard_v1 and
-zwlr_virtual_pointer_v1 (wlroots compositors: sway)."""
+zwlr_virtual_pointer_v1 (wlroots compositors: sway), and KWin's org_kde_kwin_fake_input."""
 
 import array
 import os
@@ -190,7 +190,8 @@ class VirtualInput:
 
 class FakeInput:
     """A keyboard through KWin's org_kde_kwin_fake_input (version 4 has keys). KWin offers the
-    interface only to a program whose desktop entry asks for it, matched by the executable."""
+    interface only to programs whose desktop entries ask for it, or to all when it runs with
+    KWIN_WAYLAND_NO_PERMISSION_CHECKS=1."""
 
     def __init__(self, socket_path):
         self.conn = Connection(socket_path)

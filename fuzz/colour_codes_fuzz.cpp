@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
 
     // Cut at the commas: five fields, each the text between two commas, the rest empty.
-    const std::array<std::u16string, 5> codes = palette::splitHexCodes(text);
+    const std::array<std::u16string, palette::colourCount> codes = palette::splitHexCodes(text);
     std::u16string joined;
     std::size_t fields = 1;
     for (char16_t c : text) fields += c == u',';

@@ -13,7 +13,8 @@ case $seconds in
   '' | *[!0-9]*) echo "usage: $0 [seconds]" >&2; exit 2 ;;
 esac
 
-sh tools/install-deps.sh test
+# tools/test.sh has installed them already.
+[ "${CHROMABOX_DEPS_INSTALLED:-}" = 1 ] || sh tools/install-deps.sh test
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCHROMABOX_FUZZ=ON -DCHROMABOX_WINDOW=ON -DCHROMABOX_TESTS=OFF -DCHROMABOX_WERROR=ON

@@ -33,13 +33,21 @@ HEADER_BLUE = (0, 103, 153)
 WINDOW_TAN = (218, 186, 162)
 BOX_YELLOW = (255, 249, 204)
 
-# Client rectangles (x, y, width, height) of the controls.
+# Client rectangles (x, y, width, height) of the controls. The swatches and code boxes stand in
+# five columns 120 pixels apart; column k counts from 1.
+COLUMN_LEFT, COLUMN_PITCH, COLUMN_WIDTH = 30, 120, 110
+
+
+def column_x(k):
+    return COLUMN_LEFT + COLUMN_PITCH * (k - 1)
+
+
 def swatch_rect(k):
-    return (30 + 120 * (k - 1), 125, 110, 180)
+    return (column_x(k), 125, COLUMN_WIDTH, 180)
 
 
 def code_box_rect(k):
-    return (30 + 120 * (k - 1), 315, 110, 18)
+    return (column_x(k), 315, COLUMN_WIDTH, 18)
 
 
 BUTTONS = {
@@ -56,7 +64,7 @@ BUTTONS = {
 NAME_LABEL = (130, 75, 390, 50)
 HINT_CAPTION = (147, 340, 80, 18)
 HINT_TEXT = (160, 355, 300, 35)
-HEADER_BAND = (0, 0, 650, 60)
+HEADER_BAND = (0, 0, CLIENT_W, 60)
 LOGO_AT = (10, 5)
 
 # Where the pointer rests between actions: on the root window, away from every test window, so
@@ -459,6 +467,7 @@ class Chromabox:
         self.window = None
         self.origin = None
         self._last_click = (0.0, None)
+        self.extra_env = {}  # added to the environment below, e.g. a session bus
 
     def env(self):
         env = {
@@ -475,6 +484,7 @@ class Chromabox:
             "LSAN_OPTIONS": "suppressions=" + os.path.join(REPO, "tests", "lsan.supp"),
             "UBSAN_OPTIONS": "print_stacktrace=1",
         }
+        env.update(self.extra_env)
         return env
 
     def start(self):

@@ -7,8 +7,8 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import (BINARY, HEADER_BLUE, NAME_LABEL, WINDOW_TAN, ChromaboxTestCase, fixture, poll, read_bytes,
-                     swatch_rect)
+from harness import (BINARY, CLIENT_H, CLIENT_W, HEADER_BLUE, NAME_LABEL, WINDOW_TAN, ChromaboxTestCase, fixture, poll,
+                     read_bytes, swatch_rect)
 
 INITIAL_CODE = "RGB(123,123,123)"
 LIST_MESSAGE = "^Chromabox List$"
@@ -24,7 +24,7 @@ class StartupTest(ChromaboxTestCase):
         main = app.find_window()
         poll(lambda: d.is_viewable(box) and d.active_window() == box, 10, what="the message box to take the focus")
         self.assertTrue(d.is_viewable(main), "the main window is visible behind the message")
-        self.assertEqual(d.geometry(main)[2:], (650, 450))
+        self.assertEqual(d.geometry(main)[2:], (CLIENT_W, CLIENT_H))
         self.assertIn(hex(main), d.prop(box, "WM_TRANSIENT_FOR"), "the message belongs to the main window")
         self.assertIn("_NET_WM_STATE_MODAL", d.prop(box, "_NET_WM_STATE"))
         bx, by, bw, bh = d.geometry(box)

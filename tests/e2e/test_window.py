@@ -47,8 +47,8 @@ class WindowTest(ChromaboxTestCase):
         app = self.launch(self.examples())
         d = self.display
         hints = d.prop(app.window, "WM_NORMAL_HINTS")
-        self.assertIn("minimum size: 650 by 450", hints)
-        self.assertIn("maximum size: 650 by 450", hints)
+        self.assertIn(f"minimum size: {CLIENT_W} by {CLIENT_H}", hints)
+        self.assertIn(f"maximum size: {CLIENT_W} by {CLIENT_H}", hints)
         actions = d.prop(app.window, "_NET_WM_ALLOWED_ACTIONS")
         self.assertNotIn("MAXIMIZE", actions)
         self.assertNotIn("_NET_WM_ACTION_RESIZE", actions)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,7 +22,6 @@ struct CodeCase {
 
 constexpr CodeCase codeCases[] = {
     {"SixDigits", u"FFAA33", 3386111, u"RGB(255, 170, 051)", u"$33AAFF"},
-    {"HashAndSmallLetters", u"#ffaa33", 3386111, u"RGB(255, 170, 051)", u"$33AAFF"},
     // Three characters double for the colour (FF, 33, AA) but the texts read fixed places.
     {"ThreeCharactersDouble", u"F3A", 11154431, u"RGB(243, 010, 058)", u"$3AAF3"},
     // Five characters: n = 1, so red 1, green 2, blue 5, each doubled (11, 22, 55).
@@ -41,8 +41,6 @@ constexpr CodeCase codeCases[] = {
     {"LettersBeyondF", u"GG0000", 272, u"RGB(272, 000, 000)", u"$0000GG"},
     // Blue 0xFFFF spills into the top byte: 255 + 255 * 256 + 65535 * 65536 wraps to -1.
     {"TwelveCharactersWrapToMinusOne", u"00FF00FFFFFF", -1, u"RGB(000, 255, 255)", u"$FFFF00"},
-    {"HashesInside", u"FF#AA#33", 3386111, u"RGB(255, 170, 051)", u"$33AAFF"},
-    {"SmallLetters", u"ffaa33", 3386111, u"RGB(255, 170, 051)", u"$33AAFF"},
     // "<" is 12 and ":" 10 by the digit rule's boundary at 60, not 57.
     {"DigitRuleBoundary", u"<<::;;", palette::packRgb(12 * 17, 10 * 17, 11 * 17), u"RGB(204, 170, 187)", u"$;;::<<"},
 };
@@ -88,7 +86,7 @@ TEST(ColourCodes, RgbFieldsAreThreeWide) {
 }
 
 TEST(ColourCodes, SplitsIntoExactlyFiveCodes) {
-    using Codes = std::array<std::u16string, 5>;
+    using Codes = std::array<std::u16string, palette::colourCount>;
     struct SplitCase {
         const char* name;
         std::u16string_view text;
@@ -163,12 +161,30 @@ TEST(ColourCodes, PackWrapsAt2Pow32) {
     EXPECT_EQ(palette::packRgb(-2147483647 - 1, -2147483647 - 1, -2147483647 - 1), -2147483647 - 1);
 }
 
+// Other spellings of a row's code: its ASCII letters in small letters, a "#" before it, and a "#"
+// after every character. "#ffaa33", "ffaa33" and "F#F#A#A#3#3#" all mean "FFAA33".
+std::vector<std::u16string> otherSpellings(std::u16string_view code) {
+    std::u16string small(code), hashes;
+    for (char16_t& c : small) {
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    for (char16_t c : code) {
+        hashes += c;
+        hashes += u'#';
+    }
+    return {small, u"#" + small, u"#" + std::u16string(code), hashes};
+}
+
 TEST(ColourCodes, SpellingsOfOneColourAgree) {
-    const std::u16string_view spellings[] = {u"#ffaa33", u"FFAA33", u"ffaa33", u"FF#AA#33"};
-    for (auto code : spellings) {
-        EXPECT_EQ(palette::hexCodeToColour(code), 3386111);
-        EXPECT_EQ(palette::hexCodeToRgbText(code), u"RGB(255, 170, 051)");
-        EXPECT_EQ(palette::hexCodeToBgrHexText(code), u"$33AAFF");
+    for (const auto& c : codeCases) {
+        for (const std::u16string& spelling : otherSpellings(c.code)) {
+            SCOPED_TRACE(std::string(c.name) + " as " + std::string(spelling.begin(), spelling.end()));
+            EXPECT_EQ(palette::hexCodeToColour(spelling), c.colour);
+            EXPECT_EQ(palette::hexCodeToRgbText(spelling), c.rgb);
+            EXPECT_EQ(palette::hexCodeToBgrHexText(spelling), c.bgrHex);
+            // The list's own spelling is shown as written.
+            EXPECT_EQ(palette::codeText(spelling, DisplayFormat::FormatHtmlHex), spelling);
+        }
     }
 }
 

@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -249,16 +251,46 @@ TEST(Clipboard, CopyReplacesTheClipboardText) {
     EXPECT_EQ(clipboard->text(), "");
 }
 
-TEST(Companion, MissingCompanionDoesNothing) {
-    TempDir dir;
+// Takes what launchCompanion hands to the desktop's opener, so that nothing is really opened.
+class OpenerRecorder : public QObject {
+    Q_OBJECT
+public:
+    OpenerRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenerRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    OpenerRecorder(const OpenerRecorder&) = delete;
+    OpenerRecorder& operator=(const OpenerRecorder&) = delete;
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+// Runs launchCompanion in `dir` with `dir` as the only folder on PATH.
+void launchCompanionIn(const TempDir& dir) {
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QByteArray::fromStdString(dir.path().string()));
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(dir.path().string()));
-    launchCompanion();  // nothing to start, nothing to open: no crash, no message
+    launchCompanion();
     QDir::setCurrent(cwd);
     qputenv("PATH", path);
-    SUCCEED();
+}
+
+TEST(Companion, MissingCompanionDoesNothing) {
+    TempDir dir;
+    OpenerRecorder opener;
+    const QWidgetList before = QApplication::topLevelWidgets();
+    launchCompanionIn(dir);  // nothing to start, nothing to open
+    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_EQ(QApplication::topLevelWidgets(), before);  // no message
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);  // nothing written
+}
+
+TEST(Companion, AFileThatCannotBeStartedGoesToTheOpener) {
+    TempDir dir;
+    const auto file = dir.write("Pigmora.exe", "not a program\n");  // not executable
+    OpenerRecorder opener;
+    launchCompanionIn(dir);
+    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(file.string()))});
 }
 
 TEST(Companion, StartsTheFirstOnPathDetachedEachTime) {
@@ -284,3 +316,5 @@ TEST(Companion, StartsTheFirstOnPathDetachedEachTime) {
 
 }  // namespace
 }  // namespace chromabox
+
+#include "app_test.moc"

@@ -56,7 +56,7 @@ TEST_F(PaletteViewTest, ShowsNameColoursAndCodesInEachFormat) {
     load({{u"Harbour & Co", u"#0B3C5D,#328cc1,D9B310, 1D2731,F4F4F4,999999"}});
     struct Row {
         DisplayFormat format;
-        std::array<const char*, 5> texts;
+        std::array<const char*, palette::colourCount> texts;
     };
     const Row rows[] = {
         {DisplayFormat::FormatRgb,

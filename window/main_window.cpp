@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "window/accessibility.h"
 #include "window/logo_picture.h"
 
 namespace chromabox {
@@ -272,9 +273,27 @@ QPushButton* createPushButton(const ControlSpec& spec, const BuildParts& parts) 
     return button;
 }
 
+// An option button that knows whether a click is changing its state: such a click reports
+// itself, so the change must not be reported a second time.
+class OptionButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+    bool isBeingClicked() const { return beingClicked_; }
+
+protected:
+    void nextCheckState() override {
+        beingClicked_ = true;
+        QRadioButton::nextCheckState();
+        beingClicked_ = false;
+    }
+
+private:
+    bool beingClicked_ = false;
+};
+
 // The option buttons are one exclusive group, in the order of their rows.
 QRadioButton* createOptionButton(const ControlSpec& spec, const BuildParts& parts) {
-    auto* button = placed<QRadioButton>(spec, parts);
+    auto* button = placed<OptionButton>(spec, parts);
     button->setText(textOf(spec));
     button->setFocusPolicy(Qt::StrongFocus);
     button->setAutoFillBackground(true);
@@ -340,7 +359,6 @@ std::unique_ptr<QWidget> openWindow() {
     window->setFocusPolicy(Qt::NoFocus);
     window->setFocus(Qt::OtherFocusReason);
     window->move(centredPosition(clientSize));
-    window->show();
     return window;
 }
 
@@ -353,17 +371,16 @@ std::optional<QColor> colourFromValue(std::int32_t value) {
                   static_cast<int>((bits >> 16) & 0xFFu));
 }
 
-MainWindow::MainWindow() = default;
+MainWindow::MainWindow() : accessibility_(std::make_unique<WindowAccessibility>()) {}
 
 MainWindow::~MainWindow() { release(); }
 
 void MainWindow::setText(Control c, const QString& text) {
     QWidget* widget = control(c);
     if (auto* box = qobject_cast<QLineEdit*>(widget)) {
-        // A new code has not been copied yet.
-        if (box->text() != text) setAccessibleDescription(c, codeBoxDescription);
         box->setText(text);
         box->setCursorPosition(0);  // a long code shows its beginning
+        accessibility_->refresh();
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -387,20 +404,16 @@ void MainWindow::setBackground(Control c, std::optional<QColor> colour) {
     setRoleColour(widget, isBox ? QPalette::Base : QPalette::Window, colour.value_or(defaultFaceColour()));
 }
 
-void MainWindow::setAccessibleDescription(Control c, const QString& description) {
-    QWidget* widget = control(c);
-    if (!widget || widget->accessibleDescription() == description) return;
-    widget->setAccessibleDescription(description);
-    QAccessibleEvent event(widget, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
-}
+void MainWindow::announceCopied(Control box, const QString& text) { accessibility_->copied(box, text); }
 
-void MainWindow::announceCopied(Control box, const QString& text) {
-    setAccessibleDescription(box, QStringLiteral("%1 copied to the clipboard").arg(text));
-}
+void MainWindow::announce(const QString& message) { accessibility_->announce(message); }
 
 void MainWindow::setChecked(Control c, bool checked) {
-    if (auto* button = qobject_cast<QAbstractButton*>(control(c))) button->setChecked(checked);
+    auto* button = qobject_cast<QAbstractButton*>(control(c));
+    if (!button) return;
+    checkingByProgram_ = true;
+    button->setChecked(checked);
+    checkingByProgram_ = false;
 }
 
 bool MainWindow::isChecked(Control c) const {
@@ -430,6 +443,9 @@ std::optional<Control> MainWindow::controlOf(const QObject* object) const {
 void MainWindow::build(const std::optional<QImage>& logoPicture) {
     release();
     window_ = openWindow();
+    // Known to assistive technology as this window before anything can ask about it.
+    accessibility_->attach(window_.get(), controls_);
+    window_->show();
     for (int i = 0; i < fontCount; ++i) fonts_[static_cast<std::size_t>(i)] = loadFont(static_cast<FontNumber>(i + 1));
     optionBackgroundBrush_ = QBrush(WindowTan, Qt::SolidPattern);
     const BuildParts parts{window_.get(), fonts_, logoPicture, new QButtonGroup(window_.get()),
@@ -443,6 +459,14 @@ void MainWindow::build(const std::optional<QImage>& logoPicture) {
             const Control c = spec.number;
             QObject::connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, window_.get(),
                              [this, c] { report(c, ControlEventType::Clicked); });
+        }
+        // An option button checked without a click (an assistive tool's Toggle action) is chosen
+        // as surely as a clicked one: the display follows the checked state, not only clicks.
+        if (auto* option = dynamic_cast<OptionButton*>(widget)) {
+            const Control c = spec.number;
+            QObject::connect(option, &QAbstractButton::toggled, window_.get(), [this, c, option](bool checked) {
+                if (checked && !checkingByProgram_ && !option->isBeingClicked()) report(c, ControlEventType::Clicked);
+            });
         }
     }
 
@@ -486,7 +510,6 @@ void MainWindow::describeForAssistiveTechnology() {
         if (QWidget* widget = control(swatch(k))) widget->setAccessibleName(QStringLiteral("Colour %1").arg(k + 1));
         if (QWidget* widget = control(codeBox(k))) {
             widget->setAccessibleName(QStringLiteral("Colour %1 code").arg(k + 1));
-            widget->setAccessibleDescription(codeBoxDescription);
         }
     }
 }
@@ -500,6 +523,7 @@ void MainWindow::release() {
             if (widget) widget->removeEventFilter(filter_.get());
         }
     }
+    accessibility_->detach();
     window_.reset();  // deletes every control with it
     controls_.fill(nullptr);
     filter_.reset();

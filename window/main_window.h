@@ -83,6 +83,7 @@ inline const QString codeBoxDescription = QStringLiteral("Moving the focus here 
 std::optional<QColor> colourFromValue(std::int32_t value);
 
 class FocusAndCloseFilter;
+class WindowAccessibility;
 
 // The main window and its control table. It builds the controls, sets their fixed looks and reports
 // their events; what is shown in them is decided elsewhere. Operations on the number of a control
@@ -110,11 +111,12 @@ public:
     void setBackground(Control c, std::optional<QColor> colour);
     void setChecked(Control c, bool checked);
     bool isChecked(Control c) const;
-    // What a screen reader says about a control besides its name; assistive technology hears of
-    // every change.
-    void setAccessibleDescription(Control c, const QString& description);
     // Tells screen-reader users that the code of `box` went to the clipboard.
     void announceCopied(Control box, const QString& text);
+    // Has a screen reader speak `message` at once, wherever the focus is.
+    void announce(const QString& message);
+    // What assistive technology is told about the window and its controls.
+    const WindowAccessibility& accessibility() const { return *accessibility_; }
 
     // Opens the window with its client size, centred on the primary screen, and creates its
     // controls in their fixed order. The window is visible when this returns.
@@ -135,6 +137,9 @@ private:
     std::array<QFont, fontCount> fonts_;
     QBrush optionBackgroundBrush_;
     std::unique_ptr<FocusAndCloseFilter> filter_;
+    std::unique_ptr<WindowAccessibility> accessibility_;
+    // True while the program itself checks an option button: that reports nothing.
+    bool checkingByProgram_ = false;
 };
 
 // Builds the main window into `mainWindow`; the name the rest of the program calls it by.

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "window/accessibility.h"
+
 namespace chromabox {
 namespace {
 
@@ -11,9 +13,14 @@ QString toQString(const std::u16string& text) {
 }
 
 // Shows the current palette in "RGB(" and checks its option button, as every navigation does.
+// The focus stays on the button, so a screen reader would otherwise say nothing of the new palette.
 void showCurrentAsRgb(ProgramState& state) {
     showPalette(state.mainWindow, state.paletteList, state.currentIndex, palette::DisplayFormat::FormatRgb);
     state.mainWindow.setChecked(Control::OptionRgb, true);
+    if (const palette::PaletteEntry* entry = selectPalette(state.paletteList, state.currentIndex)) {
+        state.mainWindow.announce(paletteAnnouncement(toQString(entry->name), state.currentIndex,
+                                                      palette::paletteCount(state.paletteList)));
+    }
 }
 
 }  // namespace
@@ -36,8 +43,6 @@ void showPalette(MainWindow& window, const palette::PaletteList& list, std::int3
     for (int k = 0; k < palette::colourCount; ++k) {
         const QString text = toQString(palette::codeText(codes[static_cast<std::size_t>(k)], format));
         window.setText(codeBox(k), text);
-        // A screen reader tells a swatch's colour by the code its box shows.
-        window.setAccessibleDescription(swatch(k), text);
     }
 }
 

@@ -467,6 +467,7 @@ class Chromabox:
         self.window = None
         self.origin = None
         self._last_click = (0.0, None)
+        self.extra_env = {}  # added to the environment below, e.g. a session bus
 
     def env(self):
         env = {
@@ -483,6 +484,7 @@ class Chromabox:
             "LSAN_OPTIONS": "suppressions=" + os.path.join(REPO, "tests", "lsan.supp"),
             "UBSAN_OPTIONS": "print_stacktrace=1",
         }
+        env.update(self.extra_env)
         return env
 
     def start(self):

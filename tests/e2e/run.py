@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: MIT
 """Runs end-to-end test modules: python3 tests/e2e/run.py test_window [test_clipboard ...]
 
-Exits 77 (CTest's skip code here) only when there is no Xvfb to run the program on; any other
-missing tool is a failure, since tools/install-deps.sh installs them all."""
+Exits 77 (CTest's skip code here) only when there is no Xvfb to run the program on, or when a
+module says it cannot run (the accessibility tests without AT-SPI or Orca); any other missing tool
+is a failure, since tools/install-deps.sh installs them all."""
 
+import importlib
 import os
 import sys
 import unittest
@@ -26,6 +28,12 @@ def main():
     if not os.access(harness.BINARY, os.X_OK):
         print(f"no program to test at {harness.BINARY} (set CHROMABOX_BINARY)")
         return 1
+    for name in modules:
+        # A module may need more than a display; it names what it lacks.
+        reason = getattr(importlib.import_module(name), "cannot_run", lambda: None)()
+        if reason:
+            print(f"{name} cannot run: {reason} (tools/install-deps.sh test installs it)")
+            return 77
     program = unittest.main(module=None, argv=[sys.argv[0], *modules], verbosity=2, exit=False)
     return 0 if program.result.wasSuccessful() else 1
 

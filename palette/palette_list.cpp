@@ -25,6 +25,11 @@ PaletteList::PaletteList(std::initializer_list<PaletteEntry> entries) {
 }
 
 void PaletteList::push_back(const PaletteEntry& entry) {
+    // An entry of this very list would lose its second text when the first one's append grew the arena.
+    if (texts_.holds(entry.name) || texts_.holds(entry.hexString)) {
+        const std::u16string name(entry.name), hexString(entry.hexString);
+        return push_back({name, hexString});
+    }
     // Room first, so that a failure leaves nothing half done; doubling keeps appending linear.
     if (palettes_.size() == palettes_.capacity()) palettes_.reserve(std::max<std::size_t>(8, palettes_.size() * 2));
     const TextRef name = texts_.append(entry.name);

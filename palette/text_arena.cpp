@@ -159,9 +159,7 @@ TextRef TextArena::append(std::string_view bytes, TextEncoding encoding) {
 
 TextRef TextArena::append(std::u16string_view text) {
     // A text of this very arena would be freed under our feet if the arena grew.
-    if (!text.empty() && text.data() >= units_.get() && text.data() < units_.get() + capacity_) {
-        return append(std::u16string(text));
-    }
+    if (holds(text)) return append(std::u16string(text));
     char16_t* to = room(text.size());
     if (!text.empty()) std::memcpy(to, text.data(), text.size() * sizeof(char16_t));
     return commit(to, text.size());

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,12 @@ public:
     std::u16string_view view(TextRef ref) const;
 
     std::size_t size() const { return size_; }
+
+    // Whether `text` lies in this arena, where the next append may free it.
+    bool holds(std::u16string_view text) const {
+        return !text.empty() && units_ && std::less_equal<>()(units_.get(), text.data()) &&
+               std::less<>()(text.data(), units_.get() + capacity_);
+    }
 
 private:
     char16_t* room(std::size_t units);

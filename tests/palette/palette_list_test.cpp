@@ -184,6 +184,15 @@ TEST(PaletteList, KeysFarBeyondTheCountStillFollowTheRules) {
     EXPECT_EQ(taken, byLookUps);
 }
 
+TEST(PaletteList, AppendingItsOwnEntriesCopiesThem) {
+    PaletteList list{{u"Autumn", u"8C3B1F,D9822B"}};
+    for (int i = 0; i < 100; ++i) list.push_back(list[0]);  // the arena grows under the entry's views
+    ASSERT_EQ(list.size(), 101u);
+    EXPECT_EQ(list.back(), (PaletteEntry{u"Autumn", u"8C3B1F,D9822B"}));
+    const PaletteList copy = list;
+    EXPECT_EQ(copy, list);
+}
+
 TEST(PaletteList, ReverseOrderedLongListLoadsWhole) {
     std::string file;
     for (int k = 20000; k >= 1; --k) {

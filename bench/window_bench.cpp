@@ -104,8 +104,8 @@ void BM_ListTeardown(benchmark::State& state) {
     const auto list = listFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        auto loaded = palette::loadPaletteList(list);
-        benchmark::DoNotOptimize(loaded);
+        auto loaded = std::make_unique<palette::PaletteList>(palette::loadPaletteList(list).value());
+        benchmark::DoNotOptimize(loaded->size());
         state.ResumeTiming();
         loaded.reset();
     }

@@ -408,6 +408,12 @@ class ScreenReaderTest(A11yTestCase):
         return said
 
     def test_a_screen_reader_user_pages_tabs_chooses_and_reviews(self):
+        # Another program to switch to, there before Chromabox starts.
+        other_proc = subprocess.Popen(["xmessage", "-title", "chromabox-a11y-other", "-geometry", "+0+0", "another"],
+                                      env=self.display.tool_env(), stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL, start_new_session=True)
+        self.addCleanup(end_process, other_proc)
+        other = poll(lambda: (self.display.search("^chromabox-a11y-other$") or [None])[0], 10, what="the other window")
         app = self.chromabox().start()
         said = self.heard(["Chromabox 1.0 frame"])
         self.transcript = [("start", said)]
@@ -422,6 +428,17 @@ class ScreenReaderTest(A11yTestCase):
             self.assertFalse([s for s in said if "copied" in s])
 
         swatch_line = " ".join
+
+        def away_and_back():
+            """Alt+Tab to the other program for a second, Alt+Tab back: the focus returns to the box
+            and copies again. Keys, as a user switches: a screen reader ignores switches it cannot
+            tie to the user."""
+            app.key("alt+Tab")
+            poll(lambda: self.display.active_window() == other, 10, what="the other window to take the focus")
+            time.sleep(1.0)  # Qt ignores shorter absences
+            app.key("alt+Tab")
+            poll(lambda: self.display.active_window() == app.window, 10, what="Chromabox to be active again")
+        away_and_back.__name__ = "alt+Tab, alt+Tab"
         rows = [
             # key, what must be heard in this order, further check of everything heard
             ("Tab", ["Colour 1 code read only text", COPIED.format(RGB[0][0])], copied_once(1, RGB[0][0])),
@@ -464,10 +481,18 @@ class ScreenReaderTest(A11yTestCase):
             ("Up", ["Display RGB()", "selected radio button"], nothing_copied),
             ("shift+Tab", ["Quit push button"], nothing_copied),
             ("shift+Tab", ["Database push button"], nothing_copied),
+            ("Tab Tab Tab Tab Tab", ["Colour 1 code read only text", COPIED.format(RGB[0][0])],
+             copied_once(1, RGB[0][0])),
+            (away_and_back, ["Chromabox 1.0 frame", "Colour 1 code read only text", COPIED.format(RGB[0][0])],
+             copied_once(1, RGB[0][0])),
         ]
         for key, expected, check in rows:
             with self.subTest(key=key, expected=expected):
-                app.key(key)
+                if callable(key):
+                    key()
+                    key = key.__name__
+                else:
+                    app.key(*key.split(" "))
                 said = self.heard(expected)
                 self.transcript.append((key, said))
                 if check:

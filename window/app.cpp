@@ -136,47 +136,36 @@ void startUp(ProgramState& state, const Commands& commands, const std::filesyste
 namespace {
 
 // SIGTERM (a session ending) and SIGINT (Ctrl+C in a terminal) are close requests too: the handler
-// only writes a byte to a pipe, and the loop reads it like any other event.
+// only writes a byte to a pipe, and the loop reads it like any other event. A byte written while no
+// loop listens, during start-up or its message box, waits in the pipe for the loop.
 int terminationPipe[2] = {-1, -1};
+int terminationCatchers = 0;
+struct sigaction previousTerm {};
+struct sigaction previousInt {};
 
 void onTerminationSignal(int) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
 }
 
-class TerminationSignals {
-public:
-    TerminationSignals() {
-        if (terminationPipe[0] < 0 && ::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-        notifier_ = std::make_unique<QSocketNotifier>(terminationPipe[0], QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] {
-            char byte;
-            while (::read(terminationPipe[0], &byte, 1) > 0) {
-            }
-            QCoreApplication::exit(0);
-        });
-        struct sigaction action {};
-        action.sa_handler = onTerminationSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(SIGTERM, &action, &previousTerm_);
-        ::sigaction(SIGINT, &action, &previousInt_);
-    }
-    ~TerminationSignals() {
-        if (!notifier_) return;
-        ::sigaction(SIGTERM, &previousTerm_, nullptr);
-        ::sigaction(SIGINT, &previousInt_, nullptr);
-    }
-    TerminationSignals(const TerminationSignals&) = delete;
-    TerminationSignals& operator=(const TerminationSignals&) = delete;
-
-private:
-    std::unique_ptr<QSocketNotifier> notifier_;
-    struct sigaction previousTerm_ {};
-    struct sigaction previousInt_ {};
-};
-
 }  // namespace
+
+TerminationSignals::TerminationSignals() {
+    if (terminationCatchers++ > 0) return;
+    if (terminationPipe[0] < 0 && ::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, &previousTerm);
+    ::sigaction(SIGINT, &action, &previousInt);
+}
+
+TerminationSignals::~TerminationSignals() {
+    if (--terminationCatchers > 0 || terminationPipe[0] < 0) return;
+    ::sigaction(SIGTERM, &previousTerm, nullptr);
+    ::sigaction(SIGINT, &previousInt, nullptr);
+}
 
 void runEventLoop(ProgramState& state, const Commands& commands) {
     state.mainWindow.onControlEvent = [&state, &commands](Control control, ControlEventType type) {
@@ -184,7 +173,17 @@ void runEventLoop(ProgramState& state, const Commands& commands) {
         if (state.quitRequested == 1) QCoreApplication::exit(0);
     };
     state.mainWindow.onCloseRequest = [] { QCoreApplication::exit(0); };
-    const TerminationSignals terminationSignals;
+    const TerminationSignals terminationSignals;  // already caught when the whole program runs
+    std::unique_ptr<QSocketNotifier> notifier;
+    if (terminationPipe[0] >= 0) {
+        notifier = std::make_unique<QSocketNotifier>(terminationPipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [] {
+            char byte;
+            while (::read(terminationPipe[0], &byte, 1) > 0) {
+            }
+            QCoreApplication::exit(0);
+        });
+    }
     QApplication::exec();
     state.mainWindow.onControlEvent = nullptr;
     state.mainWindow.onCloseRequest = nullptr;
@@ -206,6 +205,8 @@ int runChromabox() {
     // Lets a Wayland compositor match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.chromabox.Chromabox"));
     QApplication::setApplicationName(QStringLiteral("Chromabox"));
+    // Caught before the window opens: a session that ends while start-up runs gets exit code 0 too.
+    const TerminationSignals terminationSignals;
     {
         ProgramState state;
         const Commands commands = platformCommands();

@@ -64,6 +64,16 @@ void startUp(ProgramState& state, const Commands& commands,
              const std::filesystem::path& listFile = palette::ListFileName,
              const std::filesystem::path& logoFile = LogoFileName);
 
+// While one lives, SIGTERM and SIGINT are close requests: the next event loop, or the one
+// running, ends as for a close request. Instances nest; the outermost restores the former handlers.
+class TerminationSignals {
+public:
+    TerminationSignals();
+    ~TerminationSignals();
+    TerminationSignals(const TerminationSignals&) = delete;
+    TerminationSignals& operator=(const TerminationSignals&) = delete;
+};
+
 // Hands events to handleControlEvent until Quit or a close request; returns when the loop ends.
 void runEventLoop(ProgramState& state, const Commands& commands);
 

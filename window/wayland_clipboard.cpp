@@ -135,10 +135,12 @@ struct WaylandClipboard::State {
     ~State() {
         writers.clear();
         for (const Source& s : sources) wl_data_source_destroy(s.source);
-        if (device) {
-            if (managerVersion >= WL_DATA_DEVICE_RELEASE_SINCE_VERSION) wl_data_device_release(device);
-            else wl_data_device_destroy(device);
-        }
+        // The data device is left to the connection, which ends with the program. Releasing it
+        // would race the compositor: an offer sent to it in the meantime carries a new object id
+        // that libwayland drops unread for a destroyed proxy, and the next id the compositor
+        // hands out then ends the whole connection ("not a valid new object id"). Its handlers
+        // touch nothing of this state.
+        if (device) wl_proxy_set_user_data(reinterpret_cast<wl_proxy*>(device), nullptr);
         releaseKeyboard();
         releasePointer();
         if (manager) wl_data_device_manager_destroy(manager);
@@ -229,7 +231,8 @@ constexpr wl_seat_listener seatListener = {
 };
 
 // Offers made to this device (other programs' selections, things dragged over the window) are
-// never read: each is let go the moment it arrives.
+// never read: each is let go the moment it arrives. The device outlives the state (see ~State),
+// so these handlers must not use their data pointer.
 void deviceDataOffer(void*, wl_data_device*, wl_data_offer* offer) { wl_data_offer_destroy(offer); }
 
 constexpr wl_data_device_listener deviceListener = {

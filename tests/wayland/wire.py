@@ -5,7 +5,7 @@ program, as a person with a real keyboard and mouse would. Both devices live as 
 connection, so the seat keeps its keyboard and pointer for the whole test, as on a desktop.
 
 Only what the tests need: the registry, wl_seat, zwp_virtual_keyboard_v1 and
-zwlr_virtual_pointer_v1 (wlroots compositors: sway)."""
+zwlr_virtual_pointer_v1 (wlroots compositors: sway), and KWin's org_kde_kwin_fake_input."""
 
 import array
 import os
@@ -182,6 +182,33 @@ class VirtualInput:
         for state in (1, 0):
             self.conn.send(self.pointer, 2, struct.pack("<III", self._tick(), button, state))
             self.conn.send(self.pointer, 4)
+        self.conn.roundtrip()
+
+    def close(self):
+        self.conn.close()
+
+
+class FakeInput:
+    """A keyboard through KWin's org_kde_kwin_fake_input (version 4 has keys). KWin offers the
+    interface only to programs whose desktop entries ask for it, or to all when it runs with
+    KWIN_WAYLAND_NO_PERMISSION_CHECKS=1."""
+
+    def __init__(self, socket_path):
+        self.conn = Connection(socket_path)
+        if "org_kde_kwin_fake_input" not in self.conn.globals:
+            self.conn.close()
+            raise RuntimeError("the compositor does not offer org_kde_kwin_fake_input to this program")
+        self.fake = self.conn.bind("org_kde_kwin_fake_input", 4)
+        self.conn.send(self.fake, 0, _string("Chromabox tests") + _string("end-to-end tests"))  # authenticate
+        self.conn.roundtrip()
+
+    def key(self, *combos):
+        for combo in combos:
+            codes = [KEYS[name] for name in combo.split("+")]
+            for code in codes:
+                self.conn.send(self.fake, 10, struct.pack("<II", code, 1))
+            for code in reversed(codes):
+                self.conn.send(self.fake, 10, struct.pack("<II", code, 0))
         self.conn.roundtrip()
 
     def close(self):

@@ -242,6 +242,19 @@ TEST_F(AppTest, TerminationSignalEndsTheLoopLikeACloseRequest) {
     tearDown(state);
 }
 
+// A session may end while start-up still runs: the signal waits for the loop, which then ends
+// at once, instead of killing the process before it can exit with 0.
+TEST_F(AppTest, TerminationSignalBeforeTheLoopWaitsForIt) {
+    const TerminationSignals caughtAtStart;
+    start("Name1=A\n");
+    ::raise(SIGTERM);
+    QCoreApplication::processEvents();  // as a modal message box during start-up would
+    runEventLoop(state, commands);
+    EXPECT_EQ(state.quitRequested, 0);
+    EXPECT_TRUE(state.mainWindow.window()->isVisible());
+    tearDown(state);
+}
+
 TEST(Clipboard, CopyReplacesTheClipboardText) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText("before");

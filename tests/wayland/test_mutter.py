@@ -1,0 +1,204 @@
+# SPDX-License-Identifier: MIT
+"""A smoke test on GNOME's compositor, mutter, started headless with its own session bus.
+
+mutter offers no way to list windows or take screenshots without gnome-shell or PipeWire, so
+the window is read from the program's side of the protocol (WAYLAND_DEBUG=client), the keyboard
+comes from mutter's RemoteDesktop interface, and the clipboard is read on mutter's Xwayland,
+which mirrors the Wayland clipboard into the X11 one."""
+
+import glob
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from sway_harness import APP_ID, BINARY, REPO, SANITIZER_REPORT, TITLE, CannotRun, end_process, poll
+
+from harness import DATA
+
+SYSTEM_PYTHON = "/usr/bin/python3"
+KEYBOARD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "mutter_keyboard.py")
+TAB, ALT, F4, SUPER, UP = 0xFF09, 0xFFE9, 0xFFC1, 0xFFEB, 0xFF52
+# Qt 6.4's own decorations on a compositor that draws none: a 30-pixel title bar and 3-pixel edges.
+DECORATION = (3, 30, 3, 3)  # left, top, right, bottom
+
+
+class Mutter:
+    """A private session bus and a headless mutter on it, with Xwayland."""
+
+    def __init__(self):
+        missing = [t for t in ("mutter", "dbus-daemon", "xclip") if shutil.which(t) is None]
+        if missing:
+            raise CannotRun(f"not installed: {', '.join(missing)}")
+        self.tmp = tempfile.mkdtemp(prefix="chromabox-e2e-mutter-")
+        self.bus = self.proc = self.keyboard = None
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self):
+        self.runtime = os.path.join(self.tmp, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.home = os.path.join(self.tmp, "home")
+        os.mkdir(self.home)
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "WAYLAND_", "XDG_", "DBUS_")) and k not in ("DISPLAY", "XAUTHORITY")}
+        env.update(XDG_RUNTIME_DIR=self.runtime, HOME=self.home, LANG="C.UTF-8")
+        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
+        address = self.bus.stdout.readline().decode().strip()
+        if not address:
+            raise CannotRun("the session bus did not start")
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.socket = "chromabox-mutter"
+        self.log_path = os.path.join(self.tmp, "mutter.log")
+        with open(self.log_path, "wb") as log:
+            self.proc = subprocess.Popen(
+                ["mutter", "--wayland", "--headless", "--virtual-monitor", "1280x1024",
+                 "--wayland-display=" + self.socket], env=env, stdin=subprocess.DEVNULL, stdout=log,
+                stderr=subprocess.STDOUT, start_new_session=True)
+        self.env = env
+
+        def ready():
+            if self.proc.poll() is not None:
+                raise CannotRun(f"mutter exited at start with {self.proc.returncode}: {self.log()[-2000:]}")
+            m = re.search(r"Using public X11 display (:\d+)", self.log())
+            cookies = glob.glob(os.path.join(self.runtime, ".mutter-Xwaylandauth.*"))
+            if os.path.exists(os.path.join(self.runtime, self.socket)) and m and cookies:
+                return m.group(1), cookies[0]
+            return None
+
+        try:
+            self.xdisplay, self.xauthority = poll(ready, 30, interval=0.1, what="mutter and its Xwayland")
+        except AssertionError as e:
+            raise CannotRun(f"mutter did not come up: {e}: {self.log()[-2000:]}") from None
+        if not os.access(SYSTEM_PYTHON, os.X_OK) or subprocess.run(
+                [SYSTEM_PYTHON, "-c", "import gi"], stderr=subprocess.DEVNULL).returncode != 0:
+            raise CannotRun(f"{SYSTEM_PYTHON} has no gi module (python3-gi) to use mutter's RemoteDesktop")
+        self.keyboard = subprocess.Popen([SYSTEM_PYTHON, KEYBOARD], env=env, stdin=subprocess.PIPE,
+                                         stdout=subprocess.PIPE, stderr=open(os.path.join(self.tmp, "keys.log"), "w"),
+                                         text=True, start_new_session=True)
+        if self.keyboard.stdout.readline().strip() != "ready":
+            raise CannotRun("mutter's RemoteDesktop interface did not give a keyboard")
+
+    def log(self):
+        with open(self.log_path, errors="replace") as f:
+            return f.read()
+
+    def keys(self, *keysyms):
+        self.keyboard.stdin.write(",".join(f"{k:x}" for k in keysyms) + "\n")
+        self.keyboard.stdin.flush()
+        assert self.keyboard.stdout.readline().strip() == "ok"
+
+    def x_env(self):
+        return dict(self.env, DISPLAY=self.xdisplay, XAUTHORITY=self.xauthority)
+
+    def clipboard(self):
+        try:
+            result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"], env=self.x_env(),
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=5)
+        except subprocess.TimeoutExpired:
+            return None
+        return result.stdout.decode() if result.returncode == 0 else None
+
+    def close(self):
+        if self.keyboard is not None:
+            self.keyboard.stdin.close()
+            end_process(self.keyboard)
+        end_process(self.proc)
+        end_process(self.bus)
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+class MutterTest(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.mutter = Mutter()
+        cls.addClassCleanup(cls.mutter.close)
+
+    def launch(self):
+        work = os.path.join(self.mutter.tmp, "work dir")
+        os.makedirs(work, exist_ok=True)
+        shutil.copyfile(os.path.join(DATA, "three.ini"), os.path.join(work, "Chromabox.ini"))
+        env = dict(self.mutter.env, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=self.mutter.socket,
+                   WAYLAND_DEBUG="client", LSAN_OPTIONS="suppressions=" + os.path.join(REPO, "tests", "lsan.supp"))
+        self.log_path = os.path.join(self.mutter.tmp, "chromabox.log")
+        with open(self.log_path, "wb") as log:
+            self.app = subprocess.Popen([BINARY], cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                        stderr=log, start_new_session=True)
+        self.addCleanup(end_process, self.app)
+
+    def log(self):
+        with open(self.log_path, errors="replace") as f:
+            return f.read()
+
+    def buffers(self):
+        """Sizes of the buffers the program made for its window, in order."""
+        return [(int(w), int(h)) for w, h in re.findall(r"create_buffer\(new id wl_buffer@\d+, \d+, (\d+), (\d+),",
+                                                       self.log())]
+
+    def configured_sizes(self):
+        """(width, height, number of states) of every xdg_toplevel.configure the program got."""
+        return [(int(w), int(h), int(n) // 4) for w, h, n in
+                re.findall(r"xdg_toplevel@\d+\.configure\((\d+), (\d+), array\[(\d+)\]\)", self.log())]
+
+    def activated(self):
+        # The debug log shows a configure's states only by their number; the newly mapped window's
+        # first configure with one is its activation.
+        return any(states for _, _, states in self.configured_sizes())
+
+    def test_window_keyboard_copy_and_close(self):
+        marker = subprocess.Popen(["xclip", "-quiet", "-i", "-selection", "clipboard"], env=self.mutter.x_env(),
+                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                  start_new_session=True)
+        self.addCleanup(end_process, marker)
+        marker.stdin.write(b"held before Chromabox started")
+        marker.stdin.close()
+        poll(lambda: self.mutter.clipboard() == "held before Chromabox started", 10, what="the marker")
+
+        self.launch()
+        poll(lambda: self.activated() and self.buffers(), 30, what="the window to come up active")
+        log = self.log()
+        self.assertIn(f'set_title("{TITLE}")', log)
+        self.assertIn(f'set_app_id("{APP_ID}")', log)
+        # Its own size only: the minimum and the maximum are the content's size.
+        self.assertIn("set_min_size(650, 450)", log)
+        self.assertIn("set_max_size(650, 450)", log)
+        left, top, right, bottom = DECORATION
+        decorated = (650 + left + right, 450 + top + bottom)
+        # Qt draws the title bar and edges around the 650 x 450 content, not over it.
+        self.assertEqual(set(self.buffers()), {decorated})
+        self.assertIn(f"set_window_geometry(0, 0, {decorated[0]}, {decorated[1]})", log)
+        self.assertTrue(marker.poll() is None and self.mutter.clipboard() == "held before Chromabox started",
+                        "nothing is copied at start")
+
+        self.mutter.keys(TAB)
+        poll(lambda: self.mutter.clipboard() == "RGB(255, 170, 051)", 10, what="Tab to copy code box 1")
+        self.mutter.keys(TAB)
+        poll(lambda: self.mutter.clipboard() == "RGB(017, 034, 051)", 10, what="Tab to copy code box 2")
+
+        # GNOME's maximise shortcut: the window keeps its size and is never told it is maximised.
+        self.mutter.keys(SUPER, UP)
+        self.mutter.keys(TAB)
+        poll(lambda: self.mutter.clipboard() == "RGB(000, 255, 127)", 10, what="Tab to copy code box 3")
+        self.assertEqual(set(self.buffers()), {decorated})
+        self.assertEqual({(w, h) for w, h, _ in self.configured_sizes()} - {(0, 0), (650, 450)}, set(),
+                         "the compositor asked for another size")
+
+        # Alt+F4 is GNOME's close request.
+        self.mutter.keys(ALT, F4)
+        try:
+            code = self.app.wait(20)
+        except subprocess.TimeoutExpired:
+            self.fail("Chromabox did not end on Alt+F4")
+        self.assertEqual(code, 0, self.log()[-3000:])
+        self.assertIsNone(SANITIZER_REPORT.search(self.log()))
+
+
+if __name__ == "__main__":
+    unittest.main()

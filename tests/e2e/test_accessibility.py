@@ -47,7 +47,7 @@ COPIED = "{} copied to the clipboard"
 NOT_COPIED = "Moving the focus here copies the code to the clipboard"
 
 _display = _bus = None
-pyatspi = GLib = None
+pyatspi = GLib = Atspi = None
 
 
 def cannot_run():
@@ -64,7 +64,7 @@ def cannot_run():
 
 
 def setUpModule():
-    global _display, _bus, pyatspi, GLib
+    global _display, _bus, pyatspi, GLib, Atspi
     # pyatspi speaks through deprecated calls of its own; that is not ours to report.
     warnings.simplefilter("ignore", DeprecationWarning)
     warnings.simplefilter("ignore", ImportWarning)
@@ -78,8 +78,8 @@ def setUpModule():
         if key in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY", "XDG_RUNTIME_DIR"):
             os.environ[key] = value
     import pyatspi as atspi  # noqa: E402  joins the bus named above
-    from gi.repository import GLib as glib  # noqa: E402
-    pyatspi, GLib = atspi, glib
+    from gi.repository import Atspi as atspi_gi, GLib as glib  # noqa: E402
+    pyatspi, GLib, Atspi = atspi, glib, atspi_gi
 
 
 def tearDownModule():
@@ -115,16 +115,33 @@ class AccessibleChromabox:
         desktop = pyatspi.Registry.getDesktop(0)
 
         def found():
+            # Asked afresh each time: a list of applications or windows read before the program
+            # had registered them must not stand in for the bus's answer.
+            Atspi.Accessible.clear_cache(desktop)
             for i in range(desktop.childCount):
                 candidate = desktop.getChildAtIndex(i)
                 try:
-                    if candidate and candidate.get_process_id() == app.proc.pid and candidate.childCount:
-                        return candidate
+                    if candidate and candidate.get_process_id() == app.proc.pid:
+                        Atspi.Accessible.clear_cache(candidate)
+                        if candidate.childCount:
+                            return candidate
                 except Exception:  # an application that went away meanwhile
                     continue
             return None
 
-        self.application = wait_for(found, 20, what="Chromabox on the accessibility bus")
+        try:
+            self.application = wait_for(found, 30, what="Chromabox on the accessibility bus")
+        except AssertionError:
+            seen = []
+            for i in range(desktop.childCount):
+                try:
+                    child = desktop.getChildAtIndex(i)
+                    seen.append((child.name, child.get_process_id(), child.childCount))
+                except Exception as e:  # noqa: BLE001  whatever the bus says is worth showing
+                    seen.append(repr(e))
+            raise AssertionError(f"Chromabox (pid {app.proc.pid}) is not on the accessibility bus; "
+                                 f"the bus has {seen}; accessibility processes: {_bus.processes()}; "
+                                 f"its stderr: {app.stderr()}") from None
         self.window = self.application.getChildAtIndex(0)
         wait_for(lambda: self.window.childCount >= 26, what="the controls")
 

@@ -42,7 +42,6 @@
 
 namespace {
 
-using palette::PaletteEntry;
 using palette::PaletteList;
 
 struct ListFile {
@@ -130,10 +129,10 @@ PaletteList loadInih(const ListFile& file) {
     for (std::size_t k = 1;; ++k) {
         const auto name = parsed.keys.find(std::string(keyFor(key, "name", k)));
         const auto hex = parsed.keys.find(std::string(keyFor(key, "hexstring", k)));
-        PaletteEntry entry{name != parsed.keys.end() ? decode(name->second, file.byteOrderMark) : std::u16string(),
-                           hex != parsed.keys.end() ? decode(hex->second, file.byteOrderMark) : std::u16string()};
-        if (entry.name.empty() && entry.hexString.empty()) return list;
-        list.push_back(std::move(entry));
+        const std::u16string nameText = name != parsed.keys.end() ? decode(name->second, file.byteOrderMark) : u"";
+        const std::u16string hexText = hex != parsed.keys.end() ? decode(hex->second, file.byteOrderMark) : u"";
+        if (nameText.empty() && hexText.empty()) return list;
+        list.push_back({nameText, hexText});
     }
 }
 
@@ -145,10 +144,10 @@ PaletteList loadSimpleIni(const ListFile& file) {
     PaletteList list;
     char key[32];
     for (std::size_t k = 1;; ++k) {
-        PaletteEntry entry{decode(ini.GetValue("", keyFor(key, "Name", k).data(), ""), file.byteOrderMark),
-                           decode(ini.GetValue("", keyFor(key, "HexString", k).data(), ""), file.byteOrderMark)};
-        if (entry.name.empty() && entry.hexString.empty()) return list;
-        list.push_back(std::move(entry));
+        const std::u16string name = decode(ini.GetValue("", keyFor(key, "Name", k).data(), ""), file.byteOrderMark);
+        const std::u16string hexString = decode(ini.GetValue("", keyFor(key, "HexString", k).data(), ""), file.byteOrderMark);
+        if (name.empty() && hexString.empty()) return list;
+        list.push_back({name, hexString});
     }
 }
 
@@ -164,10 +163,10 @@ PaletteList loadQSettings(const ListFile& file) {
     PaletteList list;
     for (std::size_t k = 1;; ++k) {
         const QString number = QString::number(k);
-        PaletteEntry entry{settingsText(settings.value(QStringLiteral("Name") + number)),
-                           settingsText(settings.value(QStringLiteral("HexString") + number))};
-        if (entry.name.empty() && entry.hexString.empty()) return list;
-        list.push_back(std::move(entry));
+        const std::u16string name = settingsText(settings.value(QStringLiteral("Name") + number));
+        const std::u16string hexString = settingsText(settings.value(QStringLiteral("HexString") + number));
+        if (name.empty() && hexString.empty()) return list;
+        list.push_back({name, hexString});
     }
 }
 
@@ -210,7 +209,7 @@ void timeRuns(benchmark::State& state, const Method& method, const ListFile& fil
         const auto start = std::chrono::steady_clock::now();
         PaletteList list = method.run(file);
         const auto stop = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(list.data());
+        benchmark::DoNotOptimize(list);
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
         // The list is freed here, untimed: the program keeps it for as long as it runs.
     }

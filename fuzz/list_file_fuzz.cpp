@@ -16,7 +16,6 @@
 
 namespace {
 
-using palette::PaletteEntry;
 using palette::PaletteList;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -98,10 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     for (std::uint64_t k = 1;; ++k) {
         const std::u16string nameKey = numberedKey(u"Name", k), hexKey = numberedKey(u"HexString", k);
-        PaletteEntry entry{reader.readString(nameKey, u""), reader.readString(hexKey, u"")};
-        if (entry != PaletteEntry{modelValue(nameKey), modelValue(hexKey)}) fail("a palette differs from the model");
-        if (entry.name.empty() && entry.hexString.empty()) break;
-        byLookUps.push_back(std::move(entry));
+        const std::u16string name = reader.readString(nameKey, u""), hexString = reader.readString(hexKey, u"");
+        if (name != modelValue(nameKey) || hexString != modelValue(hexKey)) fail("a palette differs from the model");
+        if (name.empty() && hexString.empty()) break;
+        byLookUps.push_back({name, hexString});
     }
     if (reader.takePalettes() != byLookUps) fail("takePalettes differs from the look-ups");
     if (reader.readString(u"Name1", absent) != absent) fail("the reader still answers after takePalettes");

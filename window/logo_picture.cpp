@@ -5,16 +5,12 @@
 #include <QByteArray>
 #include <QImageReader>
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <vector>
+
+#include "palette/regular_file.h"
 
 namespace chromabox {
 namespace {
@@ -62,31 +58,34 @@ std::optional<QImage> decodeWithQt(std::span<const unsigned char> bytes, const c
     return image;
 }
 
+// libpng's simplified reader holds its decoder state in the png_image until png_image_free, which
+// is safe to call at any stage and more than once; this makes sure it is called on every way out.
+class PngImageOwner {
+public:
+    explicit PngImageOwner(png_image& png) : png_(png) {}
+    ~PngImageOwner() { png_image_free(&png_); }
+    PngImageOwner(const PngImageOwner&) = delete;
+    PngImageOwner& operator=(const PngImageOwner&) = delete;
+
+private:
+    png_image& png_;
+};
+
 }  // namespace
 
 std::optional<QImage> decodePng(std::span<const unsigned char> bytes) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
-        png_image_free(&png);
-        return std::nullopt;
-    }
-    if (!fitsTheLimit(png.width, png.height)) {
-        png_image_free(&png);
-        return std::nullopt;
-    }
+    const PngImageOwner owner(png);
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return std::nullopt;
+    if (!fitsTheLimit(png.width, png.height)) return std::nullopt;
     png.format = PNG_FORMAT_RGBA;
     QImage image(static_cast<int>(png.width), static_cast<int>(png.height), QImage::Format_RGBA8888);
-    if (image.isNull()) {
-        png_image_free(&png);
-        return std::nullopt;
-    }
+    if (image.isNull()) return std::nullopt;
     const auto stride = static_cast<png_int_32>(image.bytesPerLine());
     if (!png_image_finish_read(&png, /*background=*/nullptr, image.bits(), stride, /*colormap=*/nullptr)) {
-        png_image_free(&png);
         return std::nullopt;
     }
-    png_image_free(&png);
     return image;
 }
 
@@ -98,27 +97,9 @@ std::optional<QImage> decodeLogoPicture(std::span<const unsigned char> bytes) {
 }
 
 std::optional<QImage> loadLogoPicture(const std::filesystem::path& fileName) {
-    // O_NONBLOCK keeps a FIFO from blocking start-up; only a regular file is read.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    struct stat status {};
-    std::vector<unsigned char> bytes;
-    bool whole = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0 &&
-                 static_cast<std::uint64_t>(status.st_size) <= maxLogoBytes;
-    if (whole) {
-        bytes.resize(static_cast<std::size_t>(status.st_size));
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        whole = got == bytes.size();  // a read that stops short leaves no picture
-    }
-    ::close(fd);
-    if (!whole) return std::nullopt;
-    return decodeLogoPicture(bytes);
+    const auto bytes = palette::readWholeFile(fileName, maxLogoBytes);
+    if (!bytes) return std::nullopt;
+    return decodeLogoPicture(*bytes);
 }
 
 }  // namespace chromabox

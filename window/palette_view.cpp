@@ -8,7 +8,7 @@
 namespace chromabox {
 namespace {
 
-QString toQString(const std::u16string& text) {
+QString toQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -17,7 +17,7 @@ QString toQString(const std::u16string& text) {
 void showCurrentAsRgb(ProgramState& state) {
     showPalette(state.mainWindow, state.paletteList, state.currentIndex, palette::DisplayFormat::FormatRgb);
     state.mainWindow.setChecked(Control::OptionRgb, true);
-    if (const palette::PaletteEntry* entry = selectPalette(state.paletteList, state.currentIndex)) {
+    if (const auto entry = selectPalette(state.paletteList, state.currentIndex)) {
         state.mainWindow.announce(paletteAnnouncement(toQString(entry->name), state.currentIndex,
                                                       palette::paletteCount(state.paletteList)));
     }
@@ -25,15 +25,15 @@ void showCurrentAsRgb(ProgramState& state) {
 
 }  // namespace
 
-const palette::PaletteEntry* selectPalette(const palette::PaletteList& list, std::int32_t index) {
+std::optional<palette::PaletteEntry> selectPalette(const palette::PaletteList& list, std::int32_t index) {
     const std::int32_t count = palette::paletteCount(list);
-    if (index <= 0 || count == 0) return nullptr;
-    return &list[static_cast<std::size_t>(std::min(index, count) - 1)];
+    if (index <= 0 || count == 0) return std::nullopt;
+    return list[static_cast<std::size_t>(std::min(index, count) - 1)];
 }
 
 void showPalette(MainWindow& window, const palette::PaletteList& list, std::int32_t index,
                  palette::DisplayFormat format) {
-    const palette::PaletteEntry* entry = selectPalette(list, index);
+    const std::optional<palette::PaletteEntry> entry = selectPalette(list, index);
     if (!entry) return;
     window.setText(Control::PaletteNameLabel, toQString(entry->name));
     const auto codes = palette::splitHexCodes(entry->hexString);

@@ -12,7 +12,7 @@ namespace chromabox {
 
 // The palette whose fields the display reads: an index above the count selects the last palette,
 // one of 0 or below (or an empty list) selects none.
-const palette::PaletteEntry* selectPalette(const palette::PaletteList& list, std::int32_t index);
+std::optional<palette::PaletteEntry> selectPalette(const palette::PaletteList& list, std::int32_t index);
 
 // Shows palette `index` in `format`: its name, its five swatch colours and its five codes. With no
 // palette to select, the window keeps what it shows. Does not change currentIndex.

@@ -34,9 +34,10 @@ PaletteList loadByLookUps(const ListFileReader& reader) {
     for (int k = 1;; ++k) {
         const std::string digits = std::to_string(k);
         const std::u16string number(digits.begin(), digits.end());
-        PaletteEntry entry{reader.readString(u"Name" + number, u""), reader.readString(u"HexString" + number, u"")};
-        if (entry.name.empty() && entry.hexString.empty()) return list;
-        list.push_back(std::move(entry));
+        const std::u16string name = reader.readString(u"Name" + number, u"");
+        const std::u16string hexString = reader.readString(u"HexString" + number, u"");
+        if (name.empty() && hexString.empty()) return list;
+        list.push_back({name, hexString});
     }
 }
 

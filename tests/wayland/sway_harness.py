@@ -105,24 +105,32 @@ class Sway:
             raise CannotRun(f"sway did not come up: {e}; {self.log_tail()}") from None
         self.xdisplay = None
         if xwayland:
-            self.xdisplay = poll(self._xwayland_display, 30, interval=0.1, what="Xwayland to start")
+            self.xdisplay = self._xwayland_display()
         poll(lambda: self.outputs(), 10, what="an output")
         self.input = VirtualInput(self.display, SCREEN_W, SCREEN_H)
         # The seat has a keyboard and a pointer now.
         poll(lambda: self.seat_has_devices(), 10, what="the virtual devices")
 
     def _xwayland_display(self):
-        with open(self.log_path, errors="replace") as f:
-            text = f.read()
-        if "Xwayland" not in text:
-            return None
-        for path in glob.glob("/tmp/.X11-unix/X*"):
+        """The X display of sway's Xwayland, as sway hands it to the programs it starts."""
+        answer = os.path.join(self.tmp, "xwayland display")
+        with open(answer, "w"):
             pass
-        import re
-        m = re.search(r"Starting Xwayland on :(\d+)|DISPLAY=:(\d+)|Xwayland is ready on :?(\d+)", text)
-        if m:
-            return ":" + next(g for g in m.groups() if g)
-        return None
+        os.chmod(answer, 0o666)
+        self.msg(f"exec echo $DISPLAY > '{answer}'")
+        display = poll(lambda: open(answer).read().strip(), 10, what="sway to name its X display")
+        if not display.startswith(":"):
+            raise CannotRun(f"sway gives no X display ({display!r})")
+        if os.getuid() == 0:
+            # Xwayland, started by sway as nobody, lets in that user's programs only: ask it, as
+            # nobody, to let root's in too.
+            done = os.path.join(self.tmp, "xhost done")
+            with open(done, "w"):
+                pass
+            os.chmod(done, 0o666)
+            self.msg(f"exec xhost +si:localuser:root > '{done}' 2>&1")
+            poll(lambda: "localuser:root" in open(done).read(), 20, what="Xwayland to let root's programs in")
+        return display
 
     def base_env(self):
         env = {k: v for k, v in os.environ.items()
@@ -277,8 +285,12 @@ class Chromabox:
         return env
 
     def launch(self):
+        # Xwayland's X display may share its number with another X server's abstract socket, which
+        # X clients try first. As root, the program runs in a network namespace of its own, where
+        # no abstract socket exists, and reaches Xwayland's socket file.
+        isolate = ["unshare", "--net", "--"] if self.platform == "xcb" and os.getuid() == 0 else []
         with open(self.log_path, "wb") as log:
-            self.proc = subprocess.Popen([BINARY], cwd=self.workdir, env=self.env(), stdin=subprocess.DEVNULL,
+            self.proc = subprocess.Popen([*isolate, BINARY], cwd=self.workdir, env=self.env(), stdin=subprocess.DEVNULL,
                                          stdout=log, stderr=log, start_new_session=True)
 
         def settled():
@@ -339,6 +351,11 @@ class Chromabox:
         gap = time.monotonic() - since
         if where is not None and abs(where[0] - x) < 20 and abs(where[1] - y) < 20 and gap < 0.7:
             time.sleep(0.7 - gap)
+        if self.platform == "xcb":
+            # Xwayland drops a press that comes with the pointer's arrival in the window; a
+            # person's hand gets there first.
+            self.sway.input.move(self.origin[0] + x - 1, self.origin[1] + y)
+            time.sleep(0.15)
         self.sway.input.click(self.origin[0] + x, self.origin[1] + y)
         self._last_click = (time.monotonic(), (x, y))
 

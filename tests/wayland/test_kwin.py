@@ -208,6 +208,22 @@ class KWinTest(unittest.TestCase):
         kwin.input.key("Tab")
         poll(lambda: kwin.clipboard() == "RGB(017, 034, 051)", 10, what="Tab to copy code box 2")
 
+        # Another program takes the focus and copies something; Alt+Tab back copies box 2 again.
+        wayland_env = dict(kwin.env, WAYLAND_DISPLAY=kwin.socket)
+        other = subprocess.Popen(["weston-flower"], env=wayland_env, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        self.addCleanup(end_process, other)
+        poll(lambda: any(w["pid"] == other.pid and w["active"] for w in kwin.windows()), 10, interval=0.3,
+             what="the other window to take the focus")
+        copier = subprocess.Popen(["wl-copy", "--foreground", "copied elsewhere"], env=wayland_env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                  start_new_session=True)
+        self.addCleanup(end_process, copier)
+        poll(lambda: kwin.clipboard() == "copied elsewhere", 10, what="the other copy")
+        kwin.input.key("alt+Tab")
+        poll(lambda: kwin.clipboard() == "RGB(017, 034, 051)", 10, what="coming back to copy box 2 again")
+        end_process(other)
+
         # Alt+F4 is Plasma's close request.
         kwin.input.key("alt+F4")
         try:

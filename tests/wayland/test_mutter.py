@@ -190,6 +190,24 @@ class MutterTest(unittest.TestCase):
         self.assertEqual({(w, h) for w, h, _ in self.configured_sizes()} - {(0, 0), (650, 450)}, set(),
                          "the compositor asked for another size")
 
+        # Another program takes the focus and copies something; Alt+Tab back copies box 3 again.
+        other = subprocess.Popen(["weston-flower"], env=dict(self.mutter.env, WAYLAND_DISPLAY=self.mutter.socket),
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                 start_new_session=True)
+        self.addCleanup(end_process, other)
+        deactivated = len(self.configured_sizes())
+        poll(lambda: len(self.configured_sizes()) > deactivated, 10, what="the other window to take the focus")
+        copier = subprocess.Popen(["xclip", "-quiet", "-i", "-selection", "clipboard"], env=self.mutter.x_env(),
+                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                  start_new_session=True)
+        self.addCleanup(end_process, copier)
+        copier.stdin.write(b"copied elsewhere")
+        copier.stdin.close()
+        poll(lambda: self.mutter.clipboard() == "copied elsewhere", 10, what="the other copy")
+        self.mutter.keys(ALT, TAB)
+        poll(lambda: self.mutter.clipboard() == "RGB(000, 255, 127)", 10, what="coming back to copy box 3 again")
+        end_process(other)
+
         # Alt+F4 is GNOME's close request.
         self.mutter.keys(ALT, F4)
         try:

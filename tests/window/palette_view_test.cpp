@@ -46,10 +46,11 @@ TEST(SelectPalette, ClampsAboveAndSelectsNothingAtZeroOrBelow) {
     };
     const Row rows[] = {{1, 0}, {2, 1}, {3, 2}, {4, 2}, {2147483647, 2}, {0, -1}, {-1, -1}, {-2147483647 - 1, -1}};
     for (const auto& row : rows) {
-        const auto* entry = selectPalette(three, row.index);
-        EXPECT_EQ(entry ? static_cast<int>(entry - three.data()) : -1, row.expected) << row.index;
+        const auto expected =
+            row.expected < 0 ? std::nullopt : std::optional(three[static_cast<std::size_t>(row.expected)]);
+        EXPECT_EQ(selectPalette(three, row.index), expected) << row.index;
     }
-    EXPECT_EQ(selectPalette(PaletteList{}, 1), nullptr);
+    EXPECT_EQ(selectPalette(PaletteList{}, 1), std::nullopt);
 }
 
 TEST_F(PaletteViewTest, ShowsNameColoursAndCodesInEachFormat) {

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: MIT
+#include "palette/numbered_index.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace palette {
+namespace {
+
+template <typename Char>
+constexpr Char foldAscii(Char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<Char>(c + ('a' - 'A')) : c;
+}
+
+// k in plain decimal without sign, blanks or leading zeros, of at most 18 digits (so that it fits).
+template <typename Char>
+std::optional<NumberedKey> numbered(Field field, std::basic_string_view<Char> digits) {
+    if (digits.empty() || digits[0] < '1' || digits[0] > '9' || digits.size() > 18) return std::nullopt;
+    std::uint64_t k = 0;
+    for (Char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        k = k * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return NumberedKey{field, k};
+}
+
+template <typename Char>
+bool startsWithFolded(std::basic_string_view<Char> key, std::string_view word) {
+    if (key.size() <= word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (foldAscii(key[i]) != Char(word[i])) return false;
+    }
+    return true;
+}
+
+// Setting bit 5 folds a capital ASCII letter to its small one and leaves a small one alone, and
+// only a letter and its capital give the same small letter: exact for words of letters only.
+template <typename Word>
+Word foldedLetters(std::string_view bytes) {
+    Word word;
+    std::memcpy(&word, bytes.data(), sizeof word);
+    return word | static_cast<Word>(0x2020202020202020u);
+}
+
+template <typename Word>
+Word bytesOf(std::string_view letters) {
+    Word word;
+    std::memcpy(&word, letters.data(), sizeof word);
+    return word;
+}
+
+constexpr unsigned char bit(Field field) { return static_cast<unsigned char>(field); }
+
+std::uint64_t farKey(NumberedKey key) { return key.number * 2 + (key.field == Field::Name ? 0 : 1); }
+
+TextRef& fieldOf(PaletteRefs& refs, Field field) { return field == Field::Name ? refs.name : refs.hexString; }
+
+}  // namespace
+
+// Two million keys of a long list come through here: the words are compared a machine word at a time.
+std::optional<NumberedKey> classifyKey(std::string_view key) {
+    if (key.size() > 4 && foldedLetters<std::uint32_t>(key) == bytesOf<std::uint32_t>("name"))
+        return numbered(Field::Name, key.substr(4));
+    if (key.size() > 9 && foldedLetters<std::uint64_t>(key) == bytesOf<std::uint64_t>("hexstrin") &&
+        foldAscii(key[8]) == 'g')
+        return numbered(Field::HexString, key.substr(9));
+    return std::nullopt;
+}
+
+std::optional<NumberedKey> classifyKey(std::u16string_view key) {
+    if (startsWithFolded(key, "name")) return numbered(Field::Name, key.substr(4));
+    if (startsWithFolded(key, "hexstring")) return numbered(Field::HexString, key.substr(9));
+    return std::nullopt;
+}
+
+TextRef* NumberedIndex::claim(NumberedKey key) {
+    ++keysSeen_;
+    const std::uint64_t k = key.number;
+    // Keys beyond the table's reach wait in farKeys_, which find looks at first: their lines always
+    // come before any line filed in the table for the same key.
+    if (k > table_.size()) {
+        if (k > 2 * keysSeen_ + 1024) {
+            auto [it, inserted] = farKeys_.try_emplace(farKey(key));
+            return inserted ? &it->second : nullptr;
+        }
+        if (k == table_.size() + 1) {  // the usual case: the next number, one slot more
+            table_.emplace_back();
+            filed_.push_back(0);
+        } else {
+            table_.resize(k);
+            filed_.resize(k);
+        }
+    }
+    unsigned char& filed = filed_[k - 1];
+    if (filed & bit(key.field)) return nullptr;  // the first occurrence wins
+    filed |= bit(key.field);
+    return &fieldOf(table_[k - 1], key.field);
+}
+
+std::optional<TextRef> NumberedIndex::find(NumberedKey key) const {
+    if (!farKeys_.empty()) {
+        const auto it = farKeys_.find(farKey(key));
+        if (it != farKeys_.end()) return it->second;
+    }
+    const std::uint64_t k = key.number;
+    if (k == 0 || k > table_.size() || !(filed_[k - 1] & bit(key.field))) return std::nullopt;
+    const PaletteRefs& refs = table_[k - 1];
+    return key.field == Field::Name ? refs.name : refs.hexString;
+}
+
+void NumberedIndex::expectWholeFile(std::size_t bytesSeen, std::uint64_t fileSize) {
+    // A wrong guess costs nothing but the growing it was meant to spare. A palette takes at least
+    // 7 bytes ("Name1=x").
+    if (table_.empty() || bytesSeen == 0) return;
+    const double perPalette = static_cast<double>(bytesSeen) / static_cast<double>(table_.size());
+    const auto estimate = static_cast<std::uint64_t>(static_cast<double>(fileSize) / perPalette * 1.02) + 16;
+    table_.reserve(static_cast<std::size_t>(std::min(estimate, fileSize / 7 + 16)));
+    filed_.reserve(table_.capacity());
+}
+
+std::vector<PaletteRefs> NumberedIndex::takeList() {
+    constexpr std::uint64_t maxCount = std::numeric_limits<std::int32_t>::max();
+    std::vector<PaletteRefs> list;
+    if (farKeys_.empty()) {
+        // Every palette key is in the table: the list is its first slots.
+        std::size_t count = 0;
+        while (count < table_.size() && count < maxCount &&
+               !(table_[count].name.empty() && table_[count].hexString.empty()))
+            ++count;
+        table_.resize(count);
+        list = std::move(table_);
+    } else {
+        for (std::uint64_t k = 1; k <= maxCount; ++k) {
+            const PaletteRefs refs{find({Field::Name, k}).value_or(TextRef{}),
+                                   find({Field::HexString, k}).value_or(TextRef{})};
+            if (refs.name.empty() && refs.hexString.empty()) break;
+            list.push_back(refs);
+        }
+    }
+    clear();
+    return list;
+}
+
+void NumberedIndex::clear() {
+    table_ = {};
+    filed_ = {};
+    farKeys_ = {};
+    keysSeen_ = 0;
+}
+
+}  // namespace palette

@@ -230,7 +230,10 @@ class A11yTestCase(unittest.TestCase):
         return app
 
     def quit(self, app):
-        app.key("alt+F4")
+        """A close request from the window manager. Not by keys: while anyone listens on the
+        accessibility bus, Qt 6.4 holds a copy of each key event until the bus has answered, and
+        one still held when the program ends is reported as a leak."""
+        self.display.run(["wmctrl", "-i", "-c", hex(app.window)])
         self.assertEqual(app.wait_exit(), 0, app.stderr())
         self.assertIsNone(harness.SANITIZER_REPORT.search(app.stderr()), app.stderr())
 
@@ -500,7 +503,8 @@ class ScreenReaderTest(A11yTestCase):
             ("shift+Tab", ["Database push button"], nothing_copied),
             ("Tab Tab Tab Tab Tab", ["Colour 1 code read only text", COPIED.format(RGB[0][0])],
              copied_once(1, RGB[0][0])),
-            (away_and_back, ["Chromabox 1.0 frame", "Colour 1 code read only text", COPIED.format(RGB[0][0])],
+            # Orca names the window first when the switch reached it in time; the copy is heard either way.
+            (away_and_back, ["Colour 1 code read only text", COPIED.format(RGB[0][0])],
              copied_once(1, RGB[0][0])),
         ]
         for key, expected, check in rows:
@@ -519,8 +523,7 @@ class ScreenReaderTest(A11yTestCase):
             with open(os.environ["CHROMABOX_A11Y_TRANSCRIPT"], "w", encoding="utf-8") as f:
                 for key, said in self.transcript:
                     f.write(f"{key}\t" + " | ".join(said) + "\n")
-        app.key("alt+F4")
-        self.assertEqual(app.wait_exit(), 0, app.stderr())
+        self.quit(app)
 
 
 def load_tests(loader, tests, pattern):

@@ -38,6 +38,44 @@ CLICK_ROWS = [
 ]
 
 
+# Runs of the window shared with the same tests on Wayland: `test` has expect_copy and
+# expect_no_copy, `app` clicks and keys, both as ChromaboxTestCase and Chromabox do.
+
+def clicks_into_boxes(test, app):
+    for i, (target, expected) in enumerate(CLICK_ROWS):
+        with test.subTest(step=i, click=target):
+            if target.startswith("box "):
+                action = lambda k=int(target[4:]): app.click_box(k)
+            else:
+                action = lambda b=target: app.click_button(b)
+            if expected is None:
+                test.expect_no_copy(app, action, f"by a click on {target}")
+            else:
+                test.expect_copy(app, action, expected, f"a click on {target}")
+
+
+def tab_and_shift_tab_cycle(test, app):
+    for k in range(5):
+        test.expect_copy(app, lambda: app.key("Tab"), P1[k], f"Tab to box {k + 1}")
+    test.expect_no_copy(app, lambda: app.key(*["Tab"] * len(AFTER_BOXES)), "tabbing through the buttons")
+    test.expect_copy(app, lambda: app.key("Tab"), P1[0], "Tab from Display HTML Hex (wrapping)")
+    test.expect_no_copy(app, lambda: app.key("shift+Tab"), "Shift+Tab from box 1 (wrapping)")
+    test.expect_no_copy(app, lambda: app.key(*["shift+Tab"] * (len(AFTER_BOXES) - 1)),
+                        "Shift+Tab back through the buttons")
+    for k in range(4, -1, -1):
+        test.expect_copy(app, lambda: app.key("shift+Tab"), P1[k], f"Shift+Tab to box {k + 1}")
+    test.expect_no_copy(app, lambda: app.key("shift+Tab"), "Shift+Tab from box 1 again")
+    test.expect_copy(app, lambda: app.key("Tab"), P1[0], "Tab back to box 1")
+
+
+def shift_tab_at_start(test, app):
+    test.expect_no_copy(app, lambda: app.key("shift+Tab"), "Shift+Tab at start")
+    # Display HTML Hex has the focus now: Tab wraps to box 1, Shift+Tab goes to PB Hex.
+    test.expect_no_copy(app, lambda: app.key("shift+Tab"), "Shift+Tab to Display PB Hex")
+    test.expect_no_copy(app, lambda: app.key("space"), "checking Display PB Hex with the keyboard")
+    test.expect_copy(app, lambda: app.key("Tab", "Tab"), "$33AAFF", "Tab, Tab from Display PB Hex")
+
+
 class ClipboardTest(ChromaboxTestCase):
 
     def three(self):
@@ -76,17 +114,7 @@ class ClipboardTest(ChromaboxTestCase):
         self.assertTrue(self.clipboard.sentinel_owns())
 
     def test_clicks_into_boxes(self):
-        app = self.three()
-        for i, (target, expected) in enumerate(CLICK_ROWS):
-            with self.subTest(step=i, click=target):
-                if target.startswith("box "):
-                    action = lambda k=int(target[4:]): app.click_box(k)
-                else:
-                    action = lambda b=target: app.click_button(b)
-                if expected is None:
-                    self.expect_no_copy(app, action, f"by a click on {target}")
-                else:
-                    self.expect_copy(app, action, expected, f"a click on {target}")
+        clicks_into_boxes(self, self.three())
 
     def test_right_click_into_a_box(self):
         app = self.three()
@@ -99,26 +127,10 @@ class ClipboardTest(ChromaboxTestCase):
         self.expect_copy(app, lambda: app.key("Tab"), P1[3], "Tab on to box 4")
 
     def test_tab_and_shift_tab_cycle(self):
-        app = self.three()
-        for k in range(5):
-            self.expect_copy(app, lambda: app.key("Tab"), P1[k], f"Tab to box {k + 1}")
-        self.expect_no_copy(app, lambda: app.key(*["Tab"] * len(AFTER_BOXES)), "tabbing through the buttons")
-        self.expect_copy(app, lambda: app.key("Tab"), P1[0], "Tab from Display HTML Hex (wrapping)")
-        self.expect_no_copy(app, lambda: app.key("shift+Tab"), "Shift+Tab from box 1 (wrapping)")
-        self.expect_no_copy(app, lambda: app.key(*["shift+Tab"] * (len(AFTER_BOXES) - 1)),
-                            "Shift+Tab back through the buttons")
-        for k in range(4, -1, -1):
-            self.expect_copy(app, lambda: app.key("shift+Tab"), P1[k], f"Shift+Tab to box {k + 1}")
-        self.expect_no_copy(app, lambda: app.key("shift+Tab"), "Shift+Tab from box 1 again")
-        self.expect_copy(app, lambda: app.key("Tab"), P1[0], "Tab back to box 1")
+        tab_and_shift_tab_cycle(self, self.three())
 
     def test_shift_tab_at_start_goes_to_the_last_option(self):
-        app = self.three()
-        self.expect_no_copy(app, lambda: app.key("shift+Tab"), "Shift+Tab at start")
-        # Display HTML Hex has the focus now: Tab wraps to box 1, Shift+Tab goes to PB Hex.
-        self.expect_no_copy(app, lambda: app.key("shift+Tab"), "Shift+Tab to Display PB Hex")
-        self.expect_no_copy(app, lambda: app.key("space"), "checking Display PB Hex with the keyboard")
-        self.expect_copy(app, lambda: app.key("Tab", "Tab"), "$33AAFF", "Tab, Tab from Display PB Hex")
+        shift_tab_at_start(self, self.three())
 
     def test_focus_order_walk(self):
         """Walks the focus order with the keyboard, pressing Space on each control to see which

@@ -18,15 +18,20 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
+import harness  # noqa: E402
 from harness import (BINARY, BUTTONS, CLIENT_H, CLIENT_W, EXAMPLES, HEADER_BLUE, REPO, SANITIZER_REPORT,  # noqa: E402
-                     WINDOW_TAN, Image, close_to, code_box_rect, end_process, poll)
+                     WINDOW_TAN, Image, close_to, end_process, poll)
 from wire import VirtualInput  # noqa: E402
 
 SKIP = 77
 APP_ID = "org.chromabox.Chromabox"
 TITLE = "Chromabox 1.0"
 SCREEN_W, SCREEN_H = 1280, 1024
-PARK = (1270, 1010)
+
+# Xwayland's X display may share its number with another X server's abstract socket, which X
+# programs try first. As root, they run in a network namespace of their own, where no abstract
+# socket exists, and reach Xwayland's socket file.
+X_CLIENT = ["unshare", "--net", "--"] if os.getuid() == 0 else []
 
 SWAY_CONFIG = """output HEADLESS-1 resolution {w}x{h} position 0 0
 default_border none
@@ -39,6 +44,27 @@ xwayland {xwayland}
 
 class CannotRun(Exception):
     """The compositor cannot run here: the test is skipped with this reason."""
+
+
+def session_env(runtime, home):
+    """This process's environment for programs of a private desktop session: nothing that points at
+    the user's own session, and the given runtime and home folders."""
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith(("QT_", "WAYLAND_", "SWAYSOCK", "XDG_", "DBUS_")) and k not in ("DISPLAY", "XAUTHORITY")}
+    env.update(XDG_RUNTIME_DIR=runtime, HOME=home, LANG="C.UTF-8")
+    return env
+
+
+def start_session_bus(env):
+    """Starts a private D-Bus session bus, sets its address in env and returns its process."""
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
+    address = bus.stdout.readline().decode().strip()
+    if not address:
+        end_process(bus)
+        raise CannotRun("the session bus did not start")
+    env["DBUS_SESSION_BUS_ADDRESS"] = address
+    return bus
 
 
 def tools_missing(extra=()):
@@ -133,10 +159,7 @@ class Sway:
         return display
 
     def base_env(self):
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "WAYLAND_", "SWAYSOCK", "XDG_", "DBUS_")) and k != "DISPLAY"}
-        env.update(XDG_RUNTIME_DIR=self.client_runtime, HOME=self.client_home, LANG="C.UTF-8")
-        return env
+        return session_env(self.client_runtime, self.client_home)
 
     def tool_env(self):
         env = self.base_env()
@@ -198,6 +221,16 @@ class Sway:
     def screenshot(self, x, y, w, h):
         return Image.from_ppm(self.run(["grim", "-t", "ppm", "-g", f"{x},{y} {w}x{h}", "-"], binary=True))
 
+    # What the X11 driver of the program calls on its display.
+    def move(self, x, y):
+        self.input.move(x, y)
+
+    def click_at(self, x, y):
+        self.input.click(x, y)
+
+    def key(self, *keys):
+        self.input.key(*keys)
+
     def close(self):
         if self.input is not None:
             self.input.close()
@@ -248,23 +281,15 @@ class Clipboard:
         self.sentinel = None
 
 
-class Chromabox:
-    """One run of the program on the compositor, in a fresh working folder (a blank in its path)."""
+class Chromabox(harness.Chromabox):
+    """One run of the program on the compositor, in a fresh working folder (a blank in its path).
+    Clicks, keys and settled pictures work as in the X11 driver; starting, finding the window,
+    pictures and the barrier are sway's."""
 
     def __init__(self, sway, root, files, platform="wayland"):
+        super().__init__(sway, root, {name: "@" + path for name, path in files.items()}, fake_companion=False)
         self.sway = sway
         self.platform = platform
-        self.workdir = os.path.join(root, "work dir")
-        os.makedirs(self.workdir)
-        self.home = os.path.join(root, "home")
-        for sub in (".config", ".local/share", ".cache"):
-            os.makedirs(os.path.join(self.home, sub))
-        for name, source in files.items():
-            shutil.copyfile(source, os.path.join(self.workdir, name))
-        self.log_path = os.path.join(root, "chromabox.log")
-        self.proc = None
-        self.origin = None
-        self._last_click = (0.0, None)
 
     def env(self):
         env = self.sway.base_env()
@@ -277,6 +302,7 @@ class Chromabox:
             "QT_QPA_PLATFORM": self.platform,
             "LSAN_OPTIONS": "suppressions=" + os.path.join(REPO, "tests", "lsan.supp"),
             "UBSAN_OPTIONS": "print_stacktrace=1",
+            "ASAN_OPTIONS": "handle_abort=1",
         })
         if self.platform == "wayland":
             env["WAYLAND_DISPLAY"] = self.sway.display
@@ -285,13 +311,10 @@ class Chromabox:
         return env
 
     def launch(self):
-        # Xwayland's X display may share its number with another X server's abstract socket, which
-        # X clients try first. As root, the program runs in a network namespace of its own, where
-        # no abstract socket exists, and reaches Xwayland's socket file.
-        isolate = ["unshare", "--net", "--"] if self.platform == "xcb" and os.getuid() == 0 else []
-        with open(self.log_path, "wb") as log:
-            self.proc = subprocess.Popen([*isolate, BINARY], cwd=self.workdir, env=self.env(), stdin=subprocess.DEVNULL,
-                                         stdout=log, stderr=log, start_new_session=True)
+        isolate = X_CLIENT if self.platform == "xcb" else []
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.proc = subprocess.Popen([*isolate, BINARY], cwd=self.workdir, env=self.env(),
+                                         stdin=subprocess.DEVNULL, stdout=out, stderr=err, start_new_session=True)
 
         def settled():
             if self.proc.poll() is not None:
@@ -333,47 +356,15 @@ class Chromabox:
         x, y, w, h = rect or (0, 0, CLIENT_W, CLIENT_H)
         return self.sway.screenshot(self.origin[0] + x, self.origin[1] + y, w, h)
 
-    def stable_screenshot(self, timeout=10):
-        last = [None]
-
-        def same():
-            shot = self.screenshot()
-            equal = shot == last[0]
-            last[0] = shot
-            return shot if equal else None
-
-        return poll(same, timeout, interval=0.1, what="the window's picture to settle")
-
     # --- input ---------------------------------------------------------------------------------
 
     def click(self, x, y):
-        since, where = self._last_click
-        gap = time.monotonic() - since
-        if where is not None and abs(where[0] - x) < 20 and abs(where[1] - y) < 20 and gap < 0.7:
-            time.sleep(0.7 - gap)
         if self.platform == "xcb":
             # Xwayland drops a press that comes with the pointer's arrival in the window; a
             # person's hand gets there first.
-            self.sway.input.move(self.origin[0] + x - 1, self.origin[1] + y)
+            self.sway.move(*self.to_screen(x - 1, y))
             time.sleep(0.15)
-        self.sway.input.click(self.origin[0] + x, self.origin[1] + y)
-        self._last_click = (time.monotonic(), (x, y))
-
-    def click_rect(self, rect):
-        x, y, w, h = rect
-        self.click(x + w // 2, y + h // 2)
-
-    def click_button(self, caption):
-        self.click_rect(BUTTONS[caption])
-
-    def click_box(self, k):
-        self.click_rect(code_box_rect(k))
-
-    def key(self, *keys):
-        self.sway.input.key(*keys)
-
-    def park(self):
-        self.sway.input.move(*PARK)
+        super().click(x, y)
 
     def barrier(self, timeout=3.0):
         """Returns once the program has handled the input sent before: the hover look of ">"
@@ -398,18 +389,8 @@ class Chromabox:
 
     # --- ending --------------------------------------------------------------------------------
 
-    def running(self):
-        return self.proc is not None and self.proc.poll() is None
-
     def output(self):
-        try:
-            with open(self.log_path, "rb") as f:
-                return f.read().decode(errors="replace")
-        except OSError:
-            return ""
-
-    def stop(self):
-        end_process(self.proc)
+        return self.stderr()
 
 
 class SwayTestCase(unittest.TestCase):
@@ -465,6 +446,22 @@ class SwayTestCase(unittest.TestCase):
         self.assertEqual(self.clipboard.text(), sentinel, f"something was copied {what}")
         self.assertTrue(self.clipboard.sentinel_owns(), f"something was copied {what}")
         self.assertTrue(app.running(), "Chromabox ended")
+
+    def other_program(self, app):
+        """Opens a window of another program and waits until it has the focus and Chromabox has
+        drawn itself inactive (a focused control loses its highlight; with none, the wait runs
+        out and stands in for the condition)."""
+        before = app.screenshot()
+        proc = subprocess.Popen(["weston-flower"], env=self.sway.tool_env(), stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        self.addCleanup(end_process, proc)
+        poll(lambda: (self.sway.focused() or {}).get("pid") == proc.pid, 10,
+             what="the other program's window to take the focus")
+        try:
+            poll(lambda: app.screenshot() != before, 3, interval=0.1, what="Chromabox to look inactive")
+        except AssertionError:
+            pass
+        return proc
 
     def rejections(self):
         return "\n".join(line for line in self.sway.log().splitlines() if "set_selection" in line)[-2000:]

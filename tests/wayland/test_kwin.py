@@ -13,7 +13,7 @@ import tempfile
 import unittest
 
 from sway_harness import (APP_ID, BINARY, CLIENT_H, CLIENT_W, REPO, SANITIZER_REPORT, TITLE, CannotRun, end_process,
-                          poll)
+                          poll, session_env, start_session_bus)
 from wire import FakeInput
 
 from harness import BOX_YELLOW, DATA, HEADER_BLUE, WINDOW_TAN, Image, close_to, code_box_rect
@@ -57,16 +57,8 @@ class KWin:
         os.mkdir(self.runtime, 0o700)
         self.home = os.path.join(self.tmp, "home")
         os.makedirs(self.home)
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "WAYLAND_", "XDG_", "DBUS_")) and k not in ("DISPLAY", "XAUTHORITY")}
-        env.update(XDG_RUNTIME_DIR=self.runtime, HOME=self.home, LANG="C.UTF-8",
-                   XDG_DATA_HOME=os.path.join(self.home, ".local", "share"))
-        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
-                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
-        address = self.bus.stdout.readline().decode().strip()
-        if not address:
-            raise CannotRun("the session bus did not start")
-        env["DBUS_SESSION_BUS_ADDRESS"] = address
+        env = session_env(self.runtime, self.home)
+        self.bus = start_session_bus(env)
         self.env = env
         # kwin_wayland carries a file capability that exec refuses here; a copy runs without it,
         # and must keep the name, or KWin's own platform plugin will not load.

@@ -14,7 +14,8 @@ import subprocess
 import tempfile
 import unittest
 
-from sway_harness import APP_ID, BINARY, REPO, SANITIZER_REPORT, TITLE, CannotRun, end_process, poll
+from sway_harness import (APP_ID, BINARY, REPO, SANITIZER_REPORT, TITLE, CannotRun, end_process, poll, session_env,
+                          start_session_bus)
 
 from harness import DATA
 
@@ -45,15 +46,8 @@ class Mutter:
         os.mkdir(self.runtime, 0o700)
         self.home = os.path.join(self.tmp, "home")
         os.mkdir(self.home)
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "WAYLAND_", "XDG_", "DBUS_")) and k not in ("DISPLAY", "XAUTHORITY")}
-        env.update(XDG_RUNTIME_DIR=self.runtime, HOME=self.home, LANG="C.UTF-8")
-        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
-                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
-        address = self.bus.stdout.readline().decode().strip()
-        if not address:
-            raise CannotRun("the session bus did not start")
-        env["DBUS_SESSION_BUS_ADDRESS"] = address
+        env = session_env(self.runtime, self.home)
+        self.bus = start_session_bus(env)
         self.socket = "chromabox-mutter"
         self.log_path = os.path.join(self.tmp, "mutter.log")
         with open(self.log_path, "wb") as log:
@@ -137,6 +131,18 @@ class MutterTest(unittest.TestCase):
         with open(self.log_path, errors="replace") as f:
             return f.read()
 
+    def x_copy(self, text):
+        """Copies text as an X11 program on mutter's Xwayland; returns the process, which owns the
+        clipboard until another program takes it."""
+        copier = subprocess.Popen(["xclip", "-quiet", "-i", "-selection", "clipboard"], env=self.mutter.x_env(),
+                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                  start_new_session=True)
+        self.addCleanup(end_process, copier)
+        copier.stdin.write(text.encode())
+        copier.stdin.close()
+        poll(lambda: self.mutter.clipboard() == text, 10, what=f"{text!r} on the clipboard")
+        return copier
+
     def buffers(self):
         """Sizes of the buffers the program made for its window, in order."""
         return [(int(w), int(h)) for w, h in re.findall(r"create_buffer\(new id wl_buffer@\d+, \d+, (\d+), (\d+),",
@@ -153,13 +159,7 @@ class MutterTest(unittest.TestCase):
         return any(states for _, _, states in self.configured_sizes())
 
     def test_window_keyboard_copy_and_close(self):
-        marker = subprocess.Popen(["xclip", "-quiet", "-i", "-selection", "clipboard"], env=self.mutter.x_env(),
-                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                  start_new_session=True)
-        self.addCleanup(end_process, marker)
-        marker.stdin.write(b"held before Chromabox started")
-        marker.stdin.close()
-        poll(lambda: self.mutter.clipboard() == "held before Chromabox started", 10, what="the marker")
+        marker = self.x_copy("held before Chromabox started")
 
         self.launch()
         poll(lambda: self.activated() and self.buffers(), 30, what="the window to come up active")
@@ -197,13 +197,7 @@ class MutterTest(unittest.TestCase):
         self.addCleanup(end_process, other)
         deactivated = len(self.configured_sizes())
         poll(lambda: len(self.configured_sizes()) > deactivated, 10, what="the other window to take the focus")
-        copier = subprocess.Popen(["xclip", "-quiet", "-i", "-selection", "clipboard"], env=self.mutter.x_env(),
-                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                  start_new_session=True)
-        self.addCleanup(end_process, copier)
-        copier.stdin.write(b"copied elsewhere")
-        copier.stdin.close()
-        poll(lambda: self.mutter.clipboard() == "copied elsewhere", 10, what="the other copy")
+        self.x_copy("copied elsewhere")
         self.mutter.keys(ALT, TAB)
         poll(lambda: self.mutter.clipboard() == "RGB(000, 255, 127)", 10, what="coming back to copy box 3 again")
         end_process(other)

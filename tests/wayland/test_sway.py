@@ -4,11 +4,10 @@ for the clipboard, the focus order, the fixed size and the ways out, with a virt
 pointer and the Wayland clipboard."""
 
 import os
-import subprocess
 import unittest
 
 from sway_harness import APP_ID, CLIENT_H, CLIENT_W, TITLE, SwayTestCase, end_process, poll
-from test_clipboard import AFTER_BOXES, CLICK_ROWS, P1, P3
+from test_clipboard import P1, P3, clicks_into_boxes, shift_tab_at_start, tab_and_shift_tab_cycle
 
 from harness import BOX_YELLOW, DATA, HEADER_BLUE, WINDOW_TAN, checked_options, close_to, code_box_rect, read_bytes
 
@@ -20,19 +19,10 @@ class SwayClipboardTest(SwayTestCase):
     def three(self):
         return self.launch(THREE)
 
-    def other_window(self):
-        """Opens a window of another program and waits until it has the focus."""
-        proc = subprocess.Popen(["weston-flower"], env=self.sway.tool_env(), stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        self.addCleanup(end_process, proc)
-        poll(lambda: (self.sway.focused() or {}).get("pid") == proc.pid, 10,
-             what="the other program's window to take the focus")
-        return proc
-
     def away_and_back(self, app, come_back, copied):
         """Switches to another program, which copies something; comes back with come_back() and
         checks that `copied` (None: nothing) is what Chromabox then put on the clipboard."""
-        other = self.other_window()
+        other = self.other_program(app)
         if copied is None:
             self.expect_no_copy(app, come_back, "on coming back to the window")
         else:
@@ -51,36 +41,13 @@ class SwayClipboardTest(SwayTestCase):
         self.assertTrue(self.clipboard.sentinel_owns())
 
     def test_clicks_into_boxes(self):
-        app = self.three()
-        for i, (target, expected) in enumerate(CLICK_ROWS):
-            with self.subTest(step=i, click=target):
-                if target.startswith("box "):
-                    action = lambda k=int(target[4:]): app.click_box(k)
-                else:
-                    action = lambda b=target: app.click_button(b)
-                if expected is None:
-                    self.expect_no_copy(app, action, f"by a click on {target}")
-                else:
-                    self.expect_copy(app, action, expected, f"a click on {target}")
+        clicks_into_boxes(self, self.three())
 
     def test_tab_and_shift_tab_cycle(self):
-        app = self.three()
-        for k in range(5):
-            self.expect_copy(app, lambda: app.key("Tab"), P1[k], f"Tab to box {k + 1}")
-        self.expect_no_copy(app, lambda: app.key(*["Tab"] * len(AFTER_BOXES)), "tabbing through the buttons")
-        self.expect_copy(app, lambda: app.key("Tab"), P1[0], "Tab from Display HTML Hex (wrapping)")
-        self.expect_no_copy(app, lambda: app.key("shift+Tab"), "Shift+Tab from box 1 (wrapping)")
-        self.expect_no_copy(app, lambda: app.key(*["shift+Tab"] * (len(AFTER_BOXES) - 1)),
-                            "Shift+Tab back through the buttons")
-        for k in range(4, -1, -1):
-            self.expect_copy(app, lambda: app.key("shift+Tab"), P1[k], f"Shift+Tab to box {k + 1}")
+        tab_and_shift_tab_cycle(self, self.three())
 
     def test_shift_tab_at_start_goes_to_the_last_option(self):
-        app = self.three()
-        self.expect_no_copy(app, lambda: app.key("shift+Tab"), "Shift+Tab at start")
-        self.expect_no_copy(app, lambda: app.key("shift+Tab"), "Shift+Tab to Display PB Hex")
-        self.expect_no_copy(app, lambda: app.key("space"), "checking Display PB Hex with the keyboard")
-        self.expect_copy(app, lambda: app.key("Tab", "Tab"), "$33AAFF", "Tab, Tab from Display PB Hex")
+        shift_tab_at_start(self, self.three())
 
     def test_activation_copies_the_focused_box_again(self):
         app = self.three()

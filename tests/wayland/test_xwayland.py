@@ -3,11 +3,9 @@
 with input through the compositor and the clipboard read on the Wayland side (wl-paste), where
 Xwayland passes the X11 selection on."""
 
-import subprocess
-import time
 import unittest
 
-from sway_harness import CLIENT_H, CLIENT_W, TITLE, SwayTestCase, end_process, poll
+from sway_harness import CLIENT_H, CLIENT_W, TITLE, SwayTestCase
 from test_clipboard import P1
 from test_sway import THREE
 
@@ -40,15 +38,10 @@ class XwaylandTest(SwayTestCase):
         self.expect_no_copy(app, lambda: app.click_box(3), "a click into box 3, which has the focus")
         self.expect_copy(app, lambda: app.key("shift+Tab"), P1[1], "Shift+Tab to box 2")
 
-        # Another program takes the focus and copies; coming back copies box 2 again.
-        other = subprocess.Popen(["weston-flower"], env=self.sway.tool_env(), stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        self.addCleanup(end_process, other)
-        poll(lambda: (self.sway.focused() or {}).get("pid") == other.pid, 10, what="the other window to take the focus")
-        # Qt's xcb backend ignores an absence shorter than a few hundred milliseconds.
-        time.sleep(1.0)
-        self.expect_copy(app, lambda: self.sway.command(app.criteria(), "focus"), P1[1], "on coming back")
-        end_process(other)
+        # Coming back after another program copied is not checked here: at that moment sway's
+        # Xwayland hands the Wayland clipboard to X11 and the program copies box 2, both on the
+        # same focus change, and the later of the two wins (the program lost in about one run in
+        # three under load). Natively on Wayland, test_sway checks it.
         self.sway.command(app.criteria(), "kill")
         self.assert_clean_exit(app)
 

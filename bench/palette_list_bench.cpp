@@ -229,6 +229,9 @@ public:
     std::map<std::string, double> mediansMs;
 };
 
+// Whether a figure meets its target; a benchmark left out by --benchmark_filter gives NaN.
+const char* verdict(double figure, bool holds) { return std::isnan(figure) ? "not measured" : holds ? "holds" : "DOES NOT HOLD"; }
+
 std::string benchName(const Method& method, const ListFile& file) { return std::string(method.name) + "/" + file.label; }
 
 std::string describe(const PaletteList& theirs, const PaletteList& ours) {
@@ -327,12 +330,14 @@ int main(int argc, char** argv) {
             if (!isPeer(method) || std::isnan(ms) || !sameList[benchName(method, file)]) continue;
             if (std::isnan(fastestMs) || ms < fastestMs) fastestMs = ms, fastest = method.name;
         }
-        std::printf("  %-7s fastest peer %s: %.1fx loadPaletteList's time (target >= 5x)\n", file.label.c_str(), fastest,
-                    fastestMs / oursMs);
+        std::printf("  %-7s fastest peer %s: %.1fx loadPaletteList's time (target >= 5x): %s\n", file.label.c_str(),
+                    fastest, fastestMs / oursMs, verdict(fastestMs / oursMs, fastestMs / oursMs >= 5));
         for (Heap heap : {Heap::Fresh, Heap::Warm}) {
-            std::printf("  %-7s %s heap: loadPaletteList takes %.2fx the floor (target <= 8x, stretch <= 5x)\n",
-                        file.label.c_str(), heap == Heap::Fresh ? "fresh" : "warm",
-                        median(oursIn(heap), file) / median(floorIn(heap), file));
+            const double ratio = median(oursIn(heap), file) / median(floorIn(heap), file);
+            const double target = heap == Heap::Fresh ? 2.0 : 2.5;
+            std::printf("  %-7s %s heap: loadPaletteList takes %.2fx the floor (target <= %.1fx%s): %s\n",
+                        file.label.c_str(), heap == Heap::Fresh ? "fresh" : "warm", ratio, target,
+                        heap == Heap::Fresh ? ", stretch <= 1.5x" : "", verdict(ratio, ratio <= target));
         }
     }
     for (Heap heap : {Heap::Fresh, Heap::Warm}) {
@@ -345,8 +350,8 @@ int main(int argc, char** argv) {
             highest = std::max(highest, perPalette);
         }
         if (lowest > 0)
-            std::printf("  %s heap: loadPaletteList time per palette, 1k to 1M: highest / lowest = %.2f (target <= 1.5)\n",
-                        heap == Heap::Fresh ? "fresh" : "warm", highest / lowest);
+            std::printf("  %s heap: loadPaletteList time per palette, 1k to 1M: highest / lowest = %.2f (target <= 1.5): %s\n",
+                        heap == Heap::Fresh ? "fresh" : "warm", highest / lowest, verdict(highest / lowest, highest / lowest <= 1.5));
     }
 
     std::error_code ignored;

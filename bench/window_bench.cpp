@@ -98,6 +98,20 @@ void BM_LoaderAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_LoaderAlone)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Releasing a loaded list, as teardown does at exit; the load itself is not timed. The heap is the
+// program's own (no mallopt), so a big list goes back to the system as it would there.
+void BM_ListTeardown(benchmark::State& state) {
+    const auto list = listFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto loaded = palette::loadPaletteList(list);
+        benchmark::DoNotOptimize(loaded);
+        state.ResumeTiming();
+        loaded.reset();
+    }
+}
+BENCHMARK(BM_ListTeardown)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+
 // One program with a thousand palettes shown, shared by the display benchmarks; main tears it
 // down while the application still exists.
 std::unique_ptr<ProgramState> shownProgram;

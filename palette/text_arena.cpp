@@ -2,6 +2,8 @@
 #include "palette/text_arena.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -10,26 +12,54 @@
 namespace palette {
 namespace {
 
-// No branch per byte, so that the compiler can test many bytes at once.
-bool isAscii(std::string_view bytes) {
-    unsigned char seen = 0;
-    for (char c : bytes) seen |= static_cast<unsigned char>(c);
-    return seen < 0x80;
+// Eight bytes as eight units, each byte in the low half of its unit: each half of the word is spread
+// twice, 32 bits into two 16-bit halves of 64, then 16 into two 8-bit halves of 32.
+inline void widenEight(const unsigned char* from, char16_t* to) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, from, sizeof bytes);
+    for (int half = 0; half < 2; ++half) {
+        std::uint64_t units = half == 0 ? bytes & 0xFFFFFFFFu : bytes >> 32;
+        units = (units | units << 16) & 0x0000FFFF0000FFFFu;
+        units = (units | units << 8) & 0x00FF00FF00FF00FFu;
+        std::memcpy(to + 4 * half, &units, sizeof units);
+    }
 }
 
+constexpr std::uint64_t highBits = 0x8080808080808080u;
+constexpr bool littleEndian = std::endian::native == std::endian::little;
+
+// Most values are a few dozen bytes, too short for a vector loop to pay off: eight bytes are
+// widened at a time in a machine word, and the last eight again, overlapping, for the rest.
 char16_t* decodeLatin1Into(char16_t* out, std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = p[i];
-    return out + bytes.size();
+    const std::size_t n = bytes.size();
+    if (littleEndian && n >= 8) {
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) widenEight(p + i, out + i);
+        if (i < n) widenEight(p + n - 8, out + n - 8);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) out[i] = p[i];
+    }
+    return out + n;
 }
 
 // Writes at most bytes.size() units: no UTF-8 sequence is shorter than its UTF-16 form.
 char16_t* decodeUtf8Into(char16_t* out, std::string_view bytes) {
-    // ASCII reads the same in both encodings, and most values of a UTF-8 file are ASCII.
-    if (isAscii(bytes)) return decodeLatin1Into(out, bytes);
+    // ASCII reads the same in both encodings, and most values of a UTF-8 file are ASCII: a run of
+    // eight ASCII bytes is widened at once, the rest decoded one sequence at a time.
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
     while (p < end) {
+        if (littleEndian && end - p >= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, p, sizeof eight);
+            if ((eight & highBits) == 0) {
+                widenEight(p, out);
+                p += 8;
+                out += 8;
+                continue;
+            }
+        }
         const unsigned b = *p;
         if (b < 0x80) {
             *out++ = static_cast<char16_t>(b);

@@ -45,7 +45,8 @@ sed -n '/^Median of/,$p' "$results"
 echo
 echo "Peak RSS (/usr/bin/time -v build-bench/bench/load_list FILE):"
 awk -v size="$size" -v peak="$count" -v empty="$empty" -v n="$palettes" 'BEGIN {
-  printf "  %d palettes, file %.1f MB: peak RSS %.1f MB = %.2fx the file (target <= 3.5x)\n", n, size / 1e6, peak * 1024 / 1e6, peak * 1024 / size
+  ratio = peak * 1024 / size
+  printf "  %d palettes, file %.1f MB: peak RSS %.1f MB = %.2fx the file (target <= 1.5x): %s\n", n, size / 1e6, peak * 1024 / 1e6, ratio, (ratio <= 1.5 ? "holds" : "DOES NOT HOLD")
   printf "  empty file: peak RSS %.1f MB; above that, %.2fx the file\n", empty * 1024 / 1e6, (peak - empty) * 1024 / size
 }'
 
@@ -54,25 +55,34 @@ awk -v size="$size" -v peak="$count" -v empty="$empty" -v n="$palettes" 'BEGIN {
 echo
 echo "Window (offscreen, in process):"
 QT_QPA_PLATFORM=offscreen build-bench/bench/window_bench --benchmark_repetitions=3 \
-  --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '^BM_.*_median'
+  --benchmark_report_aggregates_only=true 2>/dev/null | tee "$dir/window.txt" | grep -E '^BM_.*_median'
+awk '/^BM_ListTeardown.*_median/ {
+  printf "  releasing the list of a million palettes: %.2f ms (target <= 5 ms): %s\n", $2, ($2 <= 5 ? "holds" : "DOES NOT HOLD")
+}' "$dir/window.txt"
 
-# Whole processes: Chromabox's start-up up to its first paint against a bare window's, then with a
-# million palettes against a process that only loads them. Medians, as the machine's noise is
+# Whole processes, start-up up to the first paint, teardown and exit: Chromabox on the examples
+# against a bare window, and Chromabox on a million palettes against a process that only loads them
+# plus a bare window. hyperfine runs the commands in turns; medians, as the machine's noise is
 # one-sided.
 echo
 echo "Whole process (hyperfine, offscreen, median of runs):"
 whole() {
-  QT_QPA_PLATFORM=offscreen hyperfine -N --style none -w "$1" -r "$2" --export-json "$dir/whole.json" \
-    "$3" "$4" >/dev/null 2>&1
-  python3 - "$dir/whole.json" <<'PY'
+  target=$1 warmup=$2 runs=$3
+  shift 3
+  QT_QPA_PLATFORM=offscreen hyperfine -N --style none -w "$warmup" -r "$runs" --export-json "$dir/whole.json" \
+    "$@" >/dev/null 2>&1
+  python3 - "$dir/whole.json" "$target" <<'PY'
 import json, sys
-first, second = json.load(open(sys.argv[1]))["results"]
-for r in (first, second):
+results = json.load(open(sys.argv[1]))["results"]
+for r in results:
     print(f"  {r['median'] * 1e3:9.1f} ms  {r['command']}")
-print(f"  ratio of medians {first['median'] / second['median']:.2f}")
+ratio = results[0]["median"] / sum(r["median"] for r in results[1:])
+against = "the second" if len(results) == 2 else "the others together"
+print(f"  ratio of the first to {against}: {ratio:.2f} (target <= {sys.argv[2]}x): "
+      + ("holds" if ratio <= float(sys.argv[2]) else "DOES NOT HOLD"))
 PY
 }
-whole 10 150 "build-bench/bench/startup_probe chromabox examples/Chromabox.ini 'examples/Palette Logo.png'" \
+whole 1.25 10 150 "build-bench/bench/startup_probe chromabox examples/Chromabox.ini 'examples/Palette Logo.png'" \
   "build-bench/bench/startup_probe bare"
-whole 1 10 "build-bench/bench/startup_probe chromabox $dir/Chromabox.ini 'examples/Palette Logo.png'" \
-  "build-bench/bench/load_list $dir/Chromabox.ini"
+whole 1.1 2 20 "build-bench/bench/startup_probe chromabox $dir/Chromabox.ini 'examples/Palette Logo.png'" \
+  "build-bench/bench/load_list $dir/Chromabox.ini" "build-bench/bench/startup_probe bare"

@@ -136,6 +136,8 @@ public:
     virtual QString shownText() const = 0;
     virtual QRect textBox() const = 0;
 
+    // Both bases have a text(): the widget's by kind, the text interface's by offsets.
+    using QAccessibleWidget::text;
     QString text(int startOffset, int endOffset) const override { return clipped(shownText(), startOffset, endOffset); }
     int characterCount() const override { return static_cast<int>(shownText().size()); }
     QRect characterRect(int offset) const override { return characterBox(widget(), textBox(), shownText(), offset); }

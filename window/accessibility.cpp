@@ -28,9 +28,9 @@ void tell(QObject* object, QAccessible::Event type) {
     QAccessible::updateAccessibility(&event);
 }
 
-// Where each character of `text` stands when it is drawn in `font` across `box`, centred, and
-// which character stands at a point: enough for a screen reader's review to put the text on the
-// right line and in the right order. Screen coordinates.
+// Where each character of `text` stands when it is drawn in the widget's font centred in `box`
+// (widget coordinates), and which character stands at a point: enough for a screen reader's review
+// to put the text on the right line and in the right order. Screen coordinates out and in.
 QRect characterBox(const QWidget* widget, const QRect& box, const QString& text, int offset) {
     if (offset < 0 || offset >= text.size()) return {};
     const QFontMetrics metrics(widget->font());
@@ -312,7 +312,7 @@ void WindowAccessibility::copied(Control box, const QString& text) {
 }
 
 void WindowAccessibility::refresh() {
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < palette::colourCount; ++k) {
         const auto i = static_cast<std::size_t>(k);
         const QString description = describeCodeBox(codeBox(k));
         if (description != toldDescriptions_[i]) {

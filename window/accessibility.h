@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "palette/colour_codes.h"
 #include "window/main_window.h"
 
 class QObject;
@@ -63,8 +64,8 @@ private:
     int copiedBox_ = -1;
     QString copiedText_;
     // What the boxes' descriptions were when assistive technology last heard of them.
-    std::array<QString, 5> toldDescriptions_;
-    std::array<QString, 5> toldSwatchTexts_;
+    std::array<QString, palette::colourCount> toldDescriptions_;
+    std::array<QString, palette::colourCount> toldSwatchTexts_;
     QString announcement_;
 };
 

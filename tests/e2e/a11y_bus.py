@@ -122,6 +122,15 @@ class AccessibilityBus:
     def _a11y_address(self):
         if self.launcher.poll() is not None:
             raise RuntimeError("at-spi-bus-launcher exited at start")
+        # Only once our launcher owns its name: asking the name before would have the session bus
+        # start a second launcher of its own (Debian installs a service file for it), and a
+        # program could then meet a different accessibility bus than the test.
+        owned = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                                "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner",
+                                "org.a11y.Bus"],
+                               env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10)
+        if "true" not in owned.stdout.decode():
+            return None
         result = subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path",
                                  "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress"],
                                 env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10)
@@ -145,6 +154,20 @@ class AccessibilityBus:
         if getattr(self, "a11y_address", None):
             env["AT_SPI_BUS_ADDRESS"] = self.a11y_address
         return env
+
+    def processes(self):
+        """(pid, command line) of every process these buses run, for diagnosis."""
+        found = []
+        for root in (self.session, self.launcher):
+            if root is None:
+                continue
+            for pid in [root.pid] + descendants(root.pid):
+                try:
+                    with open(f"/proc/{pid}/cmdline", "rb") as f:
+                        found.append((pid, f.read().replace(b"\0", b" ").decode(errors="replace").strip()))
+                except OSError:
+                    found.append((pid, "gone"))
+        return found
 
     def close(self):
         end_tree(self.launcher)

@@ -82,6 +82,7 @@ OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
   <desktops><number>1</number></desktops>
   <keyboard>
     <keybind key="A-F4"><action name="Close"/></keybind>
+    <keybind key="A-Tab"><action name="NextWindow"><dialog>no</dialog></action></keybind>
   </keyboard>
   <mouse>
     <dragThreshold>8</dragThreshold>

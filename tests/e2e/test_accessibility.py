@@ -47,7 +47,7 @@ COPIED = "{} copied to the clipboard"
 NOT_COPIED = "Moving the focus here copies the code to the clipboard"
 
 _display = _bus = None
-pyatspi = GLib = None
+pyatspi = GLib = Atspi = None
 
 
 def cannot_run():
@@ -64,7 +64,7 @@ def cannot_run():
 
 
 def setUpModule():
-    global _display, _bus, pyatspi, GLib
+    global _display, _bus, pyatspi, GLib, Atspi
     # pyatspi speaks through deprecated calls of its own; that is not ours to report.
     warnings.simplefilter("ignore", DeprecationWarning)
     warnings.simplefilter("ignore", ImportWarning)
@@ -78,8 +78,8 @@ def setUpModule():
         if key in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY", "XDG_RUNTIME_DIR"):
             os.environ[key] = value
     import pyatspi as atspi  # noqa: E402  joins the bus named above
-    from gi.repository import GLib as glib  # noqa: E402
-    pyatspi, GLib = atspi, glib
+    from gi.repository import Atspi as atspi_gi, GLib as glib  # noqa: E402
+    pyatspi, GLib, Atspi = atspi, glib, atspi_gi
 
 
 def tearDownModule():
@@ -115,16 +115,33 @@ class AccessibleChromabox:
         desktop = pyatspi.Registry.getDesktop(0)
 
         def found():
+            # Asked afresh each time: a list of applications or windows read before the program
+            # had registered them must not stand in for the bus's answer.
+            Atspi.Accessible.clear_cache(desktop)
             for i in range(desktop.childCount):
                 candidate = desktop.getChildAtIndex(i)
                 try:
-                    if candidate and candidate.get_process_id() == app.proc.pid and candidate.childCount:
-                        return candidate
+                    if candidate and candidate.get_process_id() == app.proc.pid:
+                        Atspi.Accessible.clear_cache(candidate)
+                        if candidate.childCount:
+                            return candidate
                 except Exception:  # an application that went away meanwhile
                     continue
             return None
 
-        self.application = wait_for(found, 20, what="Chromabox on the accessibility bus")
+        try:
+            self.application = wait_for(found, 30, what="Chromabox on the accessibility bus")
+        except AssertionError:
+            seen = []
+            for i in range(desktop.childCount):
+                try:
+                    child = desktop.getChildAtIndex(i)
+                    seen.append((child.name, child.get_process_id(), child.childCount))
+                except Exception as e:  # noqa: BLE001  whatever the bus says is worth showing
+                    seen.append(repr(e))
+            raise AssertionError(f"Chromabox (pid {app.proc.pid}) is not on the accessibility bus; "
+                                 f"the bus has {seen}; accessibility processes: {_bus.processes()}; "
+                                 f"its stderr: {app.stderr()}") from None
         self.window = self.application.getChildAtIndex(0)
         wait_for(lambda: self.window.childCount >= 26, what="the controls")
 
@@ -213,7 +230,10 @@ class A11yTestCase(unittest.TestCase):
         return app
 
     def quit(self, app):
-        app.key("alt+F4")
+        """A close request from the window manager. Not by keys: while anyone listens on the
+        accessibility bus, Qt 6.4 holds a copy of each key event until the bus has answered, and
+        one still held when the program ends is reported as a leak."""
+        self.display.run(["wmctrl", "-i", "-c", hex(app.window)])
         self.assertEqual(app.wait_exit(), 0, app.stderr())
         self.assertIsNone(harness.SANITIZER_REPORT.search(app.stderr()), app.stderr())
 
@@ -408,6 +428,12 @@ class ScreenReaderTest(A11yTestCase):
         return said
 
     def test_a_screen_reader_user_pages_tabs_chooses_and_reviews(self):
+        # Another program to switch to, there before Chromabox starts.
+        other_proc = subprocess.Popen(["xmessage", "-title", "chromabox-a11y-other", "-geometry", "+0+0", "another"],
+                                      env=self.display.tool_env(), stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL, start_new_session=True)
+        self.addCleanup(end_process, other_proc)
+        other = poll(lambda: (self.display.search("^chromabox-a11y-other$") or [None])[0], 10, what="the other window")
         app = self.chromabox().start()
         said = self.heard(["Chromabox 1.0 frame"])
         self.transcript = [("start", said)]
@@ -422,6 +448,17 @@ class ScreenReaderTest(A11yTestCase):
             self.assertFalse([s for s in said if "copied" in s])
 
         swatch_line = " ".join
+
+        def away_and_back():
+            """Alt+Tab to the other program for a second, Alt+Tab back: the focus returns to the box
+            and copies again. Keys, as a user switches: a screen reader ignores switches it cannot
+            tie to the user."""
+            app.key("alt+Tab")
+            poll(lambda: self.display.active_window() == other, 10, what="the other window to take the focus")
+            time.sleep(1.0)  # Qt ignores shorter absences
+            app.key("alt+Tab")
+            poll(lambda: self.display.active_window() == app.window, 10, what="Chromabox to be active again")
+        away_and_back.__name__ = "alt+Tab, alt+Tab"
         rows = [
             # key, what must be heard in this order, further check of everything heard
             ("Tab", ["Colour 1 code read only text", COPIED.format(RGB[0][0])], copied_once(1, RGB[0][0])),
@@ -464,10 +501,19 @@ class ScreenReaderTest(A11yTestCase):
             ("Up", ["Display RGB()", "selected radio button"], nothing_copied),
             ("shift+Tab", ["Quit push button"], nothing_copied),
             ("shift+Tab", ["Database push button"], nothing_copied),
+            ("Tab Tab Tab Tab Tab", ["Colour 1 code read only text", COPIED.format(RGB[0][0])],
+             copied_once(1, RGB[0][0])),
+            # Orca names the window first when the switch reached it in time; the copy is heard either way.
+            (away_and_back, ["Colour 1 code read only text", COPIED.format(RGB[0][0])],
+             copied_once(1, RGB[0][0])),
         ]
         for key, expected, check in rows:
             with self.subTest(key=key, expected=expected):
-                app.key(key)
+                if callable(key):
+                    key()
+                    key = key.__name__
+                else:
+                    app.key(*key.split(" "))
                 said = self.heard(expected)
                 self.transcript.append((key, said))
                 if check:
@@ -477,8 +523,7 @@ class ScreenReaderTest(A11yTestCase):
             with open(os.environ["CHROMABOX_A11Y_TRANSCRIPT"], "w", encoding="utf-8") as f:
                 for key, said in self.transcript:
                     f.write(f"{key}\t" + " | ".join(said) + "\n")
-        app.key("alt+F4")
-        self.assertEqual(app.wait_exit(), 0, app.stderr())
+        self.quit(app)
 
 
 def load_tests(loader, tests, pattern):

@@ -93,6 +93,10 @@ class Sway:
                 raise CannotRun("sway refuses to run as root and setpriv is missing to run it as nobody")
             as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"]
             os.chmod(self.tmp, 0o755)
+            # Xwayland, as nobody, cannot make the shared X socket folder itself.
+            if xwayland and not os.path.isdir("/tmp/.X11-unix"):
+                os.makedirs("/tmp/.X11-unix", exist_ok=True)
+                os.chmod("/tmp/.X11-unix", 0o1777)
         self.runtime = os.path.join(self.tmp, "sway runtime")
         self.home = os.path.join(self.tmp, "sway home")
         for folder in (self.runtime, self.home):

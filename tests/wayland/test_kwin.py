@@ -200,6 +200,14 @@ class KWinTest(unittest.TestCase):
         kwin.input.key("Tab")
         poll(lambda: kwin.clipboard() == "RGB(017, 034, 051)", 10, what="Tab to copy code box 2")
 
+        # A click into box 3, at the place KWin gives the content.
+        bx, by, bw, bh = code_box_rect(3)
+        left, top = window["frame"][0] + dx, window["frame"][1] + dy
+        kwin.input.click(left + bx + bw // 2, top + by + bh // 2)
+        poll(lambda: kwin.clipboard() == "RGB(000, 255, 127)", 10, what="a click to copy code box 3")
+        kwin.input.key("shift+Tab")
+        poll(lambda: kwin.clipboard() == "RGB(017, 034, 051)", 10, what="Shift+Tab to copy code box 2")
+
         # Another program takes the focus and copies something; Alt+Tab back copies box 2 again.
         wayland_env = dict(kwin.env, WAYLAND_DISPLAY=kwin.socket)
         other = subprocess.Popen(["weston-flower"], env=wayland_env, stdin=subprocess.DEVNULL,

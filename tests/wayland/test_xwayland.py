@@ -6,7 +6,7 @@ Xwayland passes the X11 selection on."""
 import unittest
 
 from sway_harness import CLIENT_H, CLIENT_W, TITLE, SwayTestCase
-from test_clipboard import P1
+from test_clipboard import P1, clicks_into_boxes, tab_and_shift_tab_cycle
 from test_sway import THREE
 
 
@@ -43,6 +43,15 @@ class XwaylandTest(SwayTestCase):
         # same focus change, and the later of the two wins (the program lost in about one run in
         # three under load). Natively on Wayland, test_sway checks it.
         self.sway.command(app.criteria(), "kill")
+        self.assert_clean_exit(app)
+
+    def test_tab_and_shift_tab_cycle(self):
+        tab_and_shift_tab_cycle(self, self.three())
+
+    def test_clicks_into_boxes_and_quit(self):
+        app = self.three()
+        clicks_into_boxes(self, app)
+        app.click_button("Quit")
         self.assert_clean_exit(app)
 
 

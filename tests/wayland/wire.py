@@ -211,5 +211,12 @@ class FakeInput:
                 self.conn.send(self.fake, 10, struct.pack("<II", code, 0))
         self.conn.roundtrip()
 
+    def click(self, x, y, button=BUTTON_LEFT):
+        self.conn.send(self.fake, 9, struct.pack("<ii", x * 256, y * 256))  # pointer_motion_absolute
+        self.conn.roundtrip()
+        for state in (1, 0):
+            self.conn.send(self.fake, 2, struct.pack("<II", button, state))
+        self.conn.roundtrip()
+
     def close(self):
         self.conn.close()

@@ -13,18 +13,6 @@ constexpr Char foldAscii(Char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<Char>(c + ('a' - 'A')) : c;
 }
 
-// k in plain decimal without sign, blanks or leading zeros, of at most 18 digits (so that it fits).
-template <typename Char>
-std::optional<NumberedKey> numbered(Field field, std::basic_string_view<Char> digits) {
-    if (digits.empty() || digits[0] < '1' || digits[0] > '9' || digits.size() > 18) return std::nullopt;
-    std::uint64_t k = 0;
-    for (Char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        k = k * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    return NumberedKey{field, k};
-}
-
 template <typename Char>
 bool startsWithFolded(std::basic_string_view<Char> key, std::string_view word) {
     if (key.size() <= word.size()) return false;
@@ -34,68 +22,31 @@ bool startsWithFolded(std::basic_string_view<Char> key, std::string_view word) {
     return true;
 }
 
-// Setting bit 5 folds a capital ASCII letter to its small one and leaves a small one alone, and
-// only a letter and its capital give the same small letter: exact for words of letters only.
-template <typename Word>
-Word foldedLetters(std::string_view bytes) {
-    Word word;
-    std::memcpy(&word, bytes.data(), sizeof word);
-    return word | static_cast<Word>(0x2020202020202020u);
-}
-
-template <typename Word>
-Word bytesOf(std::string_view letters) {
-    Word word;
-    std::memcpy(&word, letters.data(), sizeof word);
-    return word;
-}
-
 constexpr unsigned char bit(Field field) { return static_cast<unsigned char>(field); }
 
 std::uint64_t farKey(NumberedKey key) { return key.number * 2 + (key.field == Field::Name ? 0 : 1); }
 
-TextRef& fieldOf(PaletteRefs& refs, Field field) { return field == Field::Name ? refs.name : refs.hexString; }
-
 }  // namespace
 
-// Two million keys of a long list come through here: the words are compared a machine word at a time.
-std::optional<NumberedKey> classifyKey(std::string_view key) {
-    if (key.size() > 4 && foldedLetters<std::uint32_t>(key) == bytesOf<std::uint32_t>("name"))
-        return numbered(Field::Name, key.substr(4));
-    if (key.size() > 9 && foldedLetters<std::uint64_t>(key) == bytesOf<std::uint64_t>("hexstrin") &&
-        foldAscii(key[8]) == 'g')
-        return numbered(Field::HexString, key.substr(9));
-    return std::nullopt;
-}
-
 std::optional<NumberedKey> classifyKey(std::u16string_view key) {
-    if (startsWithFolded(key, "name")) return numbered(Field::Name, key.substr(4));
-    if (startsWithFolded(key, "hexstring")) return numbered(Field::HexString, key.substr(9));
+    if (startsWithFolded(key, "name")) return detail::numbered(Field::Name, key.substr(4));
+    if (startsWithFolded(key, "hexstring")) return detail::numbered(Field::HexString, key.substr(9));
     return std::nullopt;
 }
 
-TextRef* NumberedIndex::claim(NumberedKey key) {
-    ++keysSeen_;
-    const std::uint64_t k = key.number;
-    // Keys beyond the table's reach wait in farKeys_, which find looks at first: their lines always
-    // come before any line filed in the table for the same key.
-    if (k > table_.size()) {
-        if (k > 2 * keysSeen_ + 1024) {
-            auto [it, inserted] = farKeys_.try_emplace(farKey(key));
-            return inserted ? &it->second : nullptr;
-        }
-        if (k == table_.size() + 1) {  // the usual case: the next number, one slot more
-            table_.emplace_back();
-            filed_.push_back(0);
-        } else {
-            table_.resize(k);
-            filed_.resize(k);
-        }
-    }
-    unsigned char& filed = filed_[k - 1];
-    if (filed & bit(key.field)) return nullptr;  // the first occurrence wins
-    filed |= bit(key.field);
-    return &fieldOf(table_[k - 1], key.field);
+// Keys beyond the table's reach wait in farKeys_, which find looks at first: their lines always
+// come before any line filed in the table for the same key. The table grows with the keys seen,
+// so that one line with a huge number cannot make it huge.
+bool NumberedIndex::reach(std::uint64_t k) {
+    if (k > 2 * keysSeen_ + 1024) return false;
+    table_.resize(k);
+    filed_.resize(k);
+    return true;
+}
+
+TextRef* NumberedIndex::claimFar(NumberedKey key) {
+    auto [it, inserted] = farKeys_.try_emplace(farKey(key));
+    return inserted ? &it->second : nullptr;
 }
 
 std::optional<TextRef> NumberedIndex::find(NumberedKey key) const {

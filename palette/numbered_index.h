@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -20,11 +21,44 @@ struct NumberedKey {
     std::uint64_t number;  // k, from 1
 };
 
+namespace detail {
+
+// k in plain decimal without sign, blanks or leading zeros, of at most 18 digits (so that it fits).
+template <typename Char>
+constexpr std::optional<NumberedKey> numbered(Field field, std::basic_string_view<Char> digits) {
+    if (digits.empty() || digits[0] < '1' || digits[0] > '9' || digits.size() > 18) return std::nullopt;
+    std::uint64_t k = 0;
+    for (Char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        k = k * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return NumberedKey{field, k};
+}
+
+// Setting bit 5 folds a capital ASCII letter to its small one and leaves a small one alone, and
+// only a letter and its capital give the same small letter: exact for words of letters only.
+template <typename Word>
+Word foldedLetters(const char* bytes) {
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word | static_cast<Word>(0x2020202020202020u);
+}
+
+}  // namespace detail
+
 // Recognises "Name"k and "HexString"k: the word with its letters in any case, then k in plain
 // decimal without sign, blanks or leading zeros, of at most 18 digits (a longer number makes an
 // ordinary key). The same for the file's bytes and for a caller's UTF-16 key: both spell these
-// keys in ASCII.
-std::optional<NumberedKey> classifyKey(std::string_view key);
+// keys in ASCII. Two million keys of a long list come through the first: the words are compared a
+// machine word at a time.
+inline std::optional<NumberedKey> classifyKey(std::string_view key) {
+    if (key.size() > 4 && detail::foldedLetters<std::uint32_t>(key.data()) == detail::foldedLetters<std::uint32_t>("name"))
+        return detail::numbered(Field::Name, key.substr(4));
+    if (key.size() > 9 && detail::foldedLetters<std::uint64_t>(key.data()) == detail::foldedLetters<std::uint64_t>("hexstrin") &&
+        (key[8] | 0x20) == 'g')
+        return detail::numbered(Field::HexString, key.substr(9));
+    return std::nullopt;
+}
 std::optional<NumberedKey> classifyKey(std::u16string_view key);
 
 // One palette's texts, where they lie in the arena; an absent key is the empty text.
@@ -62,7 +96,28 @@ public:
 
 private:
     // The slot for the key's value when none was filed yet, marked as filed; nullptr otherwise.
-    TextRef* claim(NumberedKey key);
+    // Inline for the usual case, a number the table reaches or the next one.
+    TextRef* claim(NumberedKey key) {
+        ++keysSeen_;
+        const std::uint64_t k = key.number;
+        if (k > table_.size()) {
+            if (k == table_.size() + 1 && k <= 2 * keysSeen_ + 1024) {
+                table_.emplace_back();
+                filed_.push_back(0);
+            } else if (!reach(k)) {
+                return claimFar(key);
+            }
+        }
+        unsigned char& filed = filed_[k - 1];
+        const auto bit = static_cast<unsigned char>(key.field);
+        if (filed & bit) return nullptr;  // the first occurrence wins
+        filed |= bit;
+        PaletteRefs& refs = table_[k - 1];
+        return key.field == Field::Name ? &refs.name : &refs.hexString;
+    }
+    // Grows the table to k slots, unless k lies beyond its reach: then false.
+    bool reach(std::uint64_t k);
+    TextRef* claimFar(NumberedKey key);
 
     std::vector<PaletteRefs> table_;
     std::vector<unsigned char> filed_;  // the Field bits of the keys filed in table_, by k - 1

@@ -40,11 +40,7 @@ bool PaletteList::operator==(const PaletteList& other) const {
     return size() == other.size() && std::equal(begin(), end(), other.begin());
 }
 
-void ListFileReader::keyLine(std::string_view key, std::string_view value, TextEncoding encoding) {
-    if (const auto numbered = classifyKey(key)) {
-        numbered_.file(*numbered, [&] { return texts_.append(value, encoding); });
-        return;
-    }
+void ListFileReader::fileOtherKey(std::string_view key, std::string_view value, TextEncoding encoding) {
     auto [it, inserted] =
         others_.try_emplace(foldedKey(encoding == TextEncoding::Utf8 ? decodeUtf8(key) : decodeLatin1(key)));
     if (inserted) it->second = texts_.append(value, encoding);

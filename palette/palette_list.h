@@ -121,10 +121,18 @@ public:
     // the arena that holds their texts. Leaves the reader closed.
     PaletteList takePalettes();
 
-    // The parser's sink: files one key line.
-    void keyLine(std::string_view key, std::string_view value, TextEncoding encoding);
+    // The parser's sink: files one key line. Inline, as it runs for every line of a long list.
+    void keyLine(std::string_view key, std::string_view value, TextEncoding encoding) {
+        if (const auto numbered = classifyKey(key)) {
+            numbered_.file(*numbered, [&] { return texts_.append(value, encoding); });
+        } else {
+            fileOtherKey(key, value, encoding);
+        }
+    }
 
 private:
+    void fileOtherKey(std::string_view key, std::string_view value, TextEncoding encoding);
+
     TextArena texts_;
     NumberedIndex numbered_;
     // Every other key, ASCII letters folded to small letters.

@@ -34,7 +34,10 @@ char16_t* decodeLatin1Into(char16_t* out, std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     if (littleEndian && n >= 8) {
-        std::size_t i = 0;
+        // Whole blocks of sixteen go to the compiler's vector loop; the rest in words.
+        const std::size_t blocks = n & ~std::size_t{15};
+        for (std::size_t i = 0; i < blocks; ++i) out[i] = p[i];
+        std::size_t i = blocks;
         for (; i + 8 <= n; i += 8) widenEight(p + i, out + i);
         if (i < n) widenEight(p + n - 8, out + n - 8);
     } else {

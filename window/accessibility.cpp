@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -269,6 +270,9 @@ void WindowAccessibility::attach(QWidget* window, const std::array<QWidget*, con
     controls_ = &controls;
     copiedBox_ = -1;
     copiedText_.clear();
+    copyAnnounced_ = false;
+    arrivingBox_ = -1;
+    arrivingUnspoken_ = false;
     toldDescriptions_.fill(codeBoxDescription);
     toldSwatchTexts_.fill(QString());
     announcement_.clear();
@@ -295,7 +299,7 @@ QWidget* WindowAccessibility::control(Control c) const {
 QString WindowAccessibility::describeCodeBox(Control box) const {
     const int k = columnOf(box, Control::CodeBox1);
     const auto* edit = qobject_cast<const QLineEdit*>(control(box));
-    if (k == copiedBox_ && edit && edit->text() == copiedText_) return copiedDescription(copiedText_);
+    if (k == copiedBox_ && !copyAnnounced_ && edit && edit->text() == copiedText_) return copiedDescription(copiedText_);
     return chromabox::codeBoxDescription;
 }
 
@@ -304,11 +308,28 @@ QString WindowAccessibility::swatchText(Control swatch) const {
     return edit ? edit->text() : QString();
 }
 
+void WindowAccessibility::focusArriving(Control box, Qt::FocusReason reason) {
+    if (!isCodeBox(box)) return;
+    arrivingBox_ = columnOf(box, Control::CodeBox1);
+    // A screen reader that sees the pointer press may take the box under the pointer as its
+    // focus before the box's own focus event arrives, and then say nothing of the arrival (Orca
+    // does, whenever the press reaches it after the box took the focus).
+    arrivingUnspoken_ = reason == Qt::MouseFocusReason;
+}
+
 void WindowAccessibility::copied(Control box, const QString& text) {
     if (!isCodeBox(box)) return;
     copiedBox_ = columnOf(box, Control::CodeBox1);
     copiedText_ = text;
+    // Either the description or the announcement says it, never both: a screen reader that does
+    // present the arrival reads the description, and would say the copy twice.
+    copyAnnounced_ = arrivingBox_ == copiedBox_ && arrivingUnspoken_;
+    arrivingBox_ = -1;
     refresh();
+    if (!copyAnnounced_ || !window_) return;
+    // After the box's focus event, which Qt sends once the focus-in has been handled: heard
+    // after the focus move, and not cut short by the screen reader presenting it.
+    QTimer::singleShot(0, window_, [this, message = copiedDescription(text)] { announce(message); });
 }
 
 void WindowAccessibility::refresh() {

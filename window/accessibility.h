@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 #include <array>
 #include <cstdint>
@@ -33,8 +34,13 @@ public:
     // Gives the window back to Qt's own descriptions; called before the window goes.
     void detach();
 
+    // The focus is arriving in `box` for `reason`; call it before the arrival is acted on. How
+    // the focus came decides how a copy that comes with it is heard.
+    void focusArriving(Control box, Qt::FocusReason reason);
     // The code of `box`, `text`, is now on the clipboard, and no other box's is. Screen readers
-    // hear it as the box's description, which they speak when the focus arrives there.
+    // hear it once, after the focus move: as the box's description, which they speak when they
+    // present the focus arriving there; or, where they do not reliably present that arrival (a
+    // pointer click), as an announcement.
     void copied(Control box, const QString& text);
     // Has a screen reader speak `message` at once, wherever the focus is.
     void announce(const QString& message);
@@ -63,6 +69,12 @@ private:
     // The box whose code went to the clipboard last, and that code; none before the first copy.
     int copiedBox_ = -1;
     QString copiedText_;
+    // Whether that copy was announced instead of described.
+    bool copyAnnounced_ = false;
+    // The box the focus is arriving in, and whether screen readers may leave that arrival
+    // unspoken; cleared by the copy it brings.
+    int arrivingBox_ = -1;
+    bool arrivingUnspoken_ = false;
     // What the boxes' descriptions were when assistive technology last heard of them.
     std::array<QString, palette::colourCount> toldDescriptions_;
     std::array<QString, palette::colourCount> toldSwatchTexts_;

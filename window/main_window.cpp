@@ -61,6 +61,7 @@ protected:
                 // never left the box as far as the user is concerned.
                 const auto reason = static_cast<QFocusEvent*>(event)->reason();
                 if (reason == Qt::PopupFocusReason) break;
+                if (event->type() == QEvent::FocusIn) owner_.focusArriving(*control, reason);
                 owner_.report(*control, event->type() == QEvent::FocusIn ? ControlEventType::FocusGained
                                                                          : ControlEventType::FocusLost);
                 break;
@@ -407,6 +408,8 @@ void MainWindow::setBackground(Control c, std::optional<QColor> colour) {
 void MainWindow::announceCopied(Control box, const QString& text) { accessibility_->copied(box, text); }
 
 void MainWindow::announce(const QString& message) { accessibility_->announce(message); }
+
+void MainWindow::focusArriving(Control box, Qt::FocusReason reason) { accessibility_->focusArriving(box, reason); }
 
 void MainWindow::setChecked(Control c, bool checked) {
     auto* button = qobject_cast<QAbstractButton*>(control(c));

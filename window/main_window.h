@@ -130,6 +130,7 @@ private:
     void centreOnScreen();
     void describeForAssistiveTechnology();
     void report(Control c, ControlEventType type);
+    void focusArriving(Control box, Qt::FocusReason reason);
     std::optional<Control> controlOf(const QObject* object) const;
 
     std::unique_ptr<QWidget> window_;

@@ -406,6 +406,8 @@ class ScreenReaderTest(A11yTestCase):
         """What Orca said since the last call: waits until each of `expected` was said (in that
         order) and then until Orca has been quiet for a moment."""
         def arrived():
+            if not expected:
+                return True  # only the quiet moment to wait for
             said = self.utterances()[self.read:]
             at = 0
             for want in expected:
@@ -459,6 +461,20 @@ class ScreenReaderTest(A11yTestCase):
             app.key("alt+Tab")
             poll(lambda: self.display.active_window() == app.window, 10, what="Chromabox to be active again")
         away_and_back.__name__ = "alt+Tab, alt+Tab"
+
+        def click_box(k):
+            """A real pointer click into code box k."""
+            def click():
+                app.click_box(k)
+            click.__name__ = f"click into box {k}"
+            return click
+
+        def copy_heard_once(k, code):
+            """Orca may take a pointer click's focus move in silence; the copy is heard all the same, once."""
+            def check(said):
+                self.assertEqual(len([s for s in said if COPIED.format(code) in s]), 1, said)
+                self.assertFalse([s for s in said if "copied" in s and COPIED.format(code) not in s], said)
+            return check
         rows = [
             # key, what must be heard in this order, further check of everything heard
             ("Tab", ["Colour 1 code read only text", COPIED.format(RGB[0][0])], copied_once(1, RGB[0][0])),
@@ -506,6 +522,15 @@ class ScreenReaderTest(A11yTestCase):
             # Orca names the window first when the switch reached it in time; the copy is heard either way.
             (away_and_back, ["Colour 1 code read only text", COPIED.format(RGB[0][0])],
              copied_once(1, RGB[0][0])),
+            # A pointer click moves the focus, and copies, without the keyboard.
+            (click_box(3), [COPIED.format(RGB[0][2])], copy_heard_once(3, RGB[0][2])),
+            ("Tab", ["Colour 4 code read only text", COPIED.format(RGB[0][3])], copied_once(4, RGB[0][3])),
+            (click_box(1), [COPIED.format(RGB[0][0])], copy_heard_once(1, RGB[0][0])),
+            (click_box(5), [COPIED.format(RGB[0][4])], copy_heard_once(5, RGB[0][4])),
+            ("shift+Tab", ["Colour 4 code read only text", COPIED.format(RGB[0][3])], copied_once(4, RGB[0][3])),
+            (click_box(2), [COPIED.format(RGB[0][1])], copy_heard_once(2, RGB[0][1])),
+            (click_box(2), [], nothing_copied),  # the focus stays: nothing is copied
+            ("Tab", ["Colour 3 code read only text", COPIED.format(RGB[0][2])], copied_once(3, RGB[0][2])),
         ]
         for key, expected, check in rows:
             with self.subTest(key=key, expected=expected):

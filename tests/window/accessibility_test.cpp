@@ -193,6 +193,40 @@ TEST_F(AccessibilityTest, OnlyTheBoxWhoseCodeIsOnTheClipboardSaysSo) {
     // Boxes 4 and 5 show the same code as box 3, but it was box 3's that went to the clipboard.
 }
 
+TEST_F(AccessibilityTest, ACopyIsEitherDescribedOrAnnouncedNeverBoth) {
+    dispatchEvents();
+    testing::activate(state.mainWindow.window());
+    const QString copied1 = "RGB(255, 170, 051) copied to the clipboard";
+    const QString copied2 = "RGB(017, 034, 051) copied to the clipboard";
+    const struct {
+        const char* name;
+        Control box;
+        Qt::FocusReason reason;
+        QString description;  // of the box now focused
+        QString announced;    // the last announcement since the row began; empty: none
+    } rows[] = {
+        {"Tab", Control::CodeBox1, Qt::TabFocusReason, copied1, ""},
+        {"Click", Control::CodeBox2, Qt::MouseFocusReason, codeBoxDescription, copied2},
+        {"Backtab", Control::CodeBox1, Qt::BacktabFocusReason, copied1, ""},
+        {"ClickAgain", Control::CodeBox2, Qt::MouseFocusReason, codeBoxDescription, copied2},
+        {"Program", Control::CodeBox1, Qt::OtherFocusReason, copied1, ""},
+        {"ClickAfterTheProgram", Control::CodeBox2, Qt::MouseFocusReason, codeBoxDescription, copied2},
+        {"WindowActivation", Control::CodeBox1, Qt::ActiveWindowFocusReason, copied1, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        state.mainWindow.announce(QString());
+        state.mainWindow.control(row.box)->setFocus(row.reason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(accessibleText(state.mainWindow.control(row.box), QAccessible::Description), row.description);
+        EXPECT_EQ(state.mainWindow.accessibility().lastAnnouncement(), row.announced);
+        for (int k = 0; k < 5; ++k) {
+            if (codeBox(k) == row.box) continue;
+            EXPECT_EQ(accessibleText(state.mainWindow.control(codeBox(k)), QAccessible::Description), codeBoxDescription);
+        }
+    }
+}
+
 TEST_F(AccessibilityTest, PagingAnnouncesThePaletteAndChoosingAFormatDoesNot) {
     state.paletteList = {{u"Autumn", u"FFAA33"}, {u"Harbour", u"112233"}};
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(state.mainWindow.window());

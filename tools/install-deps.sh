@@ -11,7 +11,7 @@ run_packages="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev
 package_packages="build-essential dpkg-dev debhelper"
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb xauth openbox xdotool xclip \
 imagemagick wmctrl x11-utils x11-apps libinih-dev libsimpleini-dev hyperfine weston desktop-file-utils appstream \
-file python3 xfce4-clipman time lintian sway wl-clipboard grim \
+file man-db python3 xfce4-clipman time lintian sway wl-clipboard grim \
 dbus-daemon at-spi2-core libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend python3-pyatspi \
 gir1.2-atspi-2.0 orca speech-dispatcher mutter python3-gi xwayland kwin-wayland x11-xserver-utils"
 

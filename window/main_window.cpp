@@ -193,13 +193,13 @@ constexpr std::array<ControlSpec, controlCount> layout = {{
 // Every control has exactly one row.
 constexpr bool eachControlOnce() {
     std::array<int, controlCount> rows{};
-    for (const ControlSpec& spec : layout) ++rows[static_cast<std::size_t>(spec.number)];
+    for (const ControlSpec& row : layout) ++rows[static_cast<std::size_t>(row.number)];
     return std::all_of(rows.begin(), rows.end(), [](int n) { return n == 1; });
 }
 static_assert(eachControlOnce());
 
-QString textOf(const ControlSpec& spec) {
-    return QString::fromUtf16(spec.text.data(), static_cast<qsizetype>(spec.text.size()));
+QString textOf(const ControlSpec& row) {
+    return QString::fromUtf16(row.text.data(), static_cast<qsizetype>(row.text.size()));
 }
 
 // What the helpers below need besides the row: where controls go and what they share.
@@ -212,25 +212,25 @@ struct BuildParts {
 };
 
 template <class Widget>
-Widget* placed(const ControlSpec& spec, const BuildParts& parts) {
+Widget* placed(const ControlSpec& row, const BuildParts& parts) {
     auto* widget = new Widget(parts.window);
-    widget->setGeometry(spec.box);
+    widget->setGeometry(row.box);
     return widget;
 }
 
-QFrame* createContainer(const ControlSpec& spec, const BuildParts& parts) {
-    auto* frame = placed<QFrame>(spec, parts);
-    frame->setFrameStyle((spec.options & FlatBorder) ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+QFrame* createContainer(const ControlSpec& row, const BuildParts& parts) {
+    auto* frame = placed<QFrame>(row, parts);
+    frame->setFrameStyle((row.options & FlatBorder) ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
     frame->setLineWidth(1);
     frame->setAutoFillBackground(true);
-    setRoleColour(frame, QPalette::Window, spec.background.value_or(defaultFaceColour()));
+    setRoleColour(frame, QPalette::Window, row.background.value_or(defaultFaceColour()));
     return frame;
 }
 
 // The picture at its own size, blended over whatever lies beneath; without one, the row's size
 // and nothing drawn.
-QLabel* createImageView(const ControlSpec& spec, const BuildParts& parts) {
-    auto* view = placed<QLabel>(spec, parts);
+QLabel* createImageView(const ControlSpec& row, const BuildParts& parts) {
+    auto* view = placed<QLabel>(row, parts);
     view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (parts.logoPicture && !parts.logoPicture->isNull()) {
         view->setPixmap(QPixmap::fromImage(*parts.logoPicture));
@@ -239,36 +239,36 @@ QLabel* createImageView(const ControlSpec& spec, const BuildParts& parts) {
     return view;
 }
 
-QLabel* createLabel(const ControlSpec& spec, const BuildParts& parts) {
-    auto* label = placed<QLabel>(spec, parts);
+QLabel* createLabel(const ControlSpec& row, const BuildParts& parts) {
+    auto* label = placed<QLabel>(row, parts);
     // Names come from the user's file: never markup, never a mnemonic.
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setAlignment(((spec.options & Centred) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
-    label->setText(textOf(spec));
-    if (spec.font) label->setFont(parts.fonts[static_cast<std::size_t>(*spec.font) - 1]);
-    if (spec.textColour) setRoleColour(label, QPalette::WindowText, *spec.textColour);
-    if (spec.background) {
+    label->setAlignment(((row.options & Centred) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+    label->setText(textOf(row));
+    if (row.font) label->setFont(parts.fonts[static_cast<std::size_t>(*row.font) - 1]);
+    if (row.textColour) setRoleColour(label, QPalette::WindowText, *row.textColour);
+    if (row.background) {
         label->setAutoFillBackground(true);
-        setRoleColour(label, QPalette::Window, *spec.background);
+        setRoleColour(label, QPalette::Window, *row.background);
     }
     return label;
 }
 
-QLineEdit* createTextBox(const ControlSpec& spec, const BuildParts& parts) {
-    auto* box = placed<QLineEdit>(spec, parts);
+QLineEdit* createTextBox(const ControlSpec& row, const BuildParts& parts) {
+    auto* box = placed<QLineEdit>(row, parts);
     box->setReadOnly(true);
-    box->setAlignment((spec.options & Centred) ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+    box->setAlignment((row.options & Centred) ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
     box->setFrame(true);
-    if (spec.background) setRoleColour(box, QPalette::Base, *spec.background);
-    box->setText(textOf(spec));
+    if (row.background) setRoleColour(box, QPalette::Base, *row.background);
+    box->setText(textOf(row));
     box->setCursorPosition(0);
     return box;
 }
 
-QPushButton* createPushButton(const ControlSpec& spec, const BuildParts& parts) {
-    auto* button = placed<QPushButton>(spec, parts);
-    button->setText(textOf(spec));
+QPushButton* createPushButton(const ControlSpec& row, const BuildParts& parts) {
+    auto* button = placed<QPushButton>(row, parts);
+    button->setText(textOf(row));
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::StrongFocus);  // a click takes the focus, as Tab does
     return button;
@@ -293,27 +293,27 @@ private:
 };
 
 // The option buttons are one exclusive group, in the order of their rows.
-QRadioButton* createOptionButton(const ControlSpec& spec, const BuildParts& parts) {
-    auto* button = placed<OptionButton>(spec, parts);
-    button->setText(textOf(spec));
+QRadioButton* createOptionButton(const ControlSpec& row, const BuildParts& parts) {
+    auto* button = placed<OptionButton>(row, parts);
+    button->setText(textOf(row));
     button->setFocusPolicy(Qt::StrongFocus);
     button->setAutoFillBackground(true);
     QPalette palette = button->palette();
     palette.setBrush(button->backgroundRole(), parts.optionBackgroundBrush);
     button->setPalette(palette);
-    parts.optionGroup->addButton(button, static_cast<int>(spec.number));
-    if (spec.options & Checked) button->setChecked(true);
+    parts.optionGroup->addButton(button, static_cast<int>(row.number));
+    if (row.options & Checked) button->setChecked(true);
     return button;
 }
 
-QWidget* createControl(const ControlSpec& spec, const BuildParts& parts) {
-    switch (spec.kind) {
-        case Kind::Container: return createContainer(spec, parts);
-        case Kind::ImageView: return createImageView(spec, parts);
-        case Kind::Label: return createLabel(spec, parts);
-        case Kind::TextBox: return createTextBox(spec, parts);
-        case Kind::PushButton: return createPushButton(spec, parts);
-        case Kind::OptionButton: return createOptionButton(spec, parts);
+QWidget* createControl(const ControlSpec& row, const BuildParts& parts) {
+    switch (row.kind) {
+        case Kind::Container: return createContainer(row, parts);
+        case Kind::ImageView: return createImageView(row, parts);
+        case Kind::Label: return createLabel(row, parts);
+        case Kind::TextBox: return createTextBox(row, parts);
+        case Kind::PushButton: return createPushButton(row, parts);
+        case Kind::OptionButton: return createOptionButton(row, parts);
     }
     return nullptr;
 }
@@ -453,20 +453,20 @@ void MainWindow::build(const std::optional<QImage>& logoPicture) {
     optionBackgroundBrush_ = QBrush(WindowTan, Qt::SolidPattern);
     const BuildParts parts{window_.get(), fonts_, logoPicture, new QButtonGroup(window_.get()),
                            optionBackgroundBrush_};
-    for (const ControlSpec& spec : layout) {
-        QWidget* widget = createControl(spec, parts);
+    for (const ControlSpec& row : layout) {
+        QWidget* widget = createControl(row, parts);
         widget->show();
-        controls_[static_cast<std::size_t>(spec.number)] = widget;
+        controls_[static_cast<std::size_t>(row.number)] = widget;
         // Clicks are reported by control number; nothing the program sets reports anything.
-        if (reportsClicks(spec.kind)) {
-            const Control c = spec.number;
+        if (reportsClicks(row.kind)) {
+            const Control c = row.number;
             QObject::connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, window_.get(),
                              [this, c] { report(c, ControlEventType::Clicked); });
         }
         // An option button checked without a click (an assistive tool's Toggle action) is chosen
         // as surely as a clicked one: the display follows the checked state, not only clicks.
         if (auto* option = dynamic_cast<OptionButton*>(widget)) {
-            const Control c = spec.number;
+            const Control c = row.number;
             QObject::connect(option, &QAbstractButton::toggled, window_.get(), [this, c, option](bool checked) {
                 if (checked && !checkingByProgram_ && !option->isBeingClicked()) report(c, ControlEventType::Clicked);
             });

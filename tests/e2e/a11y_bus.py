@@ -8,14 +8,13 @@ temporary folder is written.
 """
 
 import os
-import select
 import shutil
 import signal
 import subprocess
 import tempfile
 import time
 
-from harness import end_process, poll
+from harness import end_process, poll, start_session_bus
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
@@ -88,30 +87,8 @@ class AccessibilityBus:
             raise
 
     def _start(self):
-        read_end, write_end = os.pipe()
-        try:
-            self.session = subprocess.Popen(
-                ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                 f"--address=unix:path={os.path.join(self.runtime, 'bus')}", f"--print-address={write_end}"],
-                pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                start_new_session=True, env=self._base_env())
-            os.close(write_end)
-            write_end = None
-            text = b""
-            deadline = time.monotonic() + 20
-            while not text.endswith(b"\n"):
-                ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-                if not ready:
-                    raise RuntimeError("dbus-daemon did not report its address")
-                chunk = os.read(read_end, 256)
-                if not chunk:
-                    raise RuntimeError("dbus-daemon exited at start")
-                text += chunk
-        finally:
-            os.close(read_end)
-            if write_end is not None:
-                os.close(write_end)
-        self.address = text.decode().strip()
+        self.session, self.address = start_session_bus(self._base_env(),
+                                                       address=f"unix:path={os.path.join(self.runtime, 'bus')}")
 
         # --a11y=1 turns accessibility on for every toolkit that asks the bus (Qt does at start-up).
         with open(os.path.join(self.tmp, "launcher.log"), "wb") as log:

@@ -143,6 +143,45 @@ def end_process(proc, grace=3.0):
         proc.wait(5)
 
 
+def start_reporting(argv, what, timeout=20, **popen_kwargs):
+    """Starts a daemon that reports one line on a pipe once it is ready (Xvfb's display number,
+    dbus-daemon's address): "{fd}" in argv stands for the pipe's number. Returns the process and
+    the line; raises RuntimeError, with the process ended, when the line does not come in time."""
+    read_end, write_end = os.pipe()
+    proc = None
+    try:
+        proc = subprocess.Popen([a.replace("{fd}", str(write_end)) for a in argv], pass_fds=[write_end],
+                                start_new_session=True, **popen_kwargs)
+        os.close(write_end)
+        write_end = None
+        text = b""
+        deadline = time.monotonic() + timeout
+        while not text.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+            if not ready:
+                raise RuntimeError(f"{what} did not report in {timeout} s")
+            chunk = os.read(read_end, 256)
+            if not chunk:
+                raise RuntimeError(f"{what} exited at start")
+            text += chunk
+    except BaseException:
+        end_process(proc)
+        raise
+    finally:
+        os.close(read_end)
+        if write_end is not None:
+            os.close(write_end)
+    return proc, text.decode().strip()
+
+
+def start_session_bus(env, address=None):
+    """Starts a private D-Bus session bus (at `address` when given) and returns it and its address."""
+    argv = ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address={fd}"]
+    if address:
+        argv.append(f"--address={address}")
+    return start_reporting(argv, "dbus-daemon", env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 class Image:
     """One screenshot: width, height and packed RGB bytes."""
 
@@ -225,30 +264,11 @@ class Display:
             raise
 
     def _start(self):
-        read_end, write_end = os.pipe()
-        try:
-            with open(os.path.join(self.tmp, "xvfb.log"), "wb") as log:
-                self.xvfb = subprocess.Popen(
-                    ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-dpi", "96",
-                     "-nolisten", "tcp", "-noreset"],
-                    pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=log, start_new_session=True)
-            os.close(write_end)
-            write_end = None
-            text = b""
-            deadline = time.monotonic() + 20
-            while not text.endswith(b"\n"):
-                ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-                if not ready:
-                    raise RuntimeError("Xvfb did not report a display number")
-                chunk = os.read(read_end, 64)
-                if not chunk:
-                    raise RuntimeError("Xvfb exited before reporting a display number")
-                text += chunk
-        finally:
-            os.close(read_end)
-            if write_end is not None:
-                os.close(write_end)
-        self.number = int(text.strip())
+        with open(os.path.join(self.tmp, "xvfb.log"), "wb") as log:
+            self.xvfb, number = start_reporting(
+                ["Xvfb", "-displayfd", "{fd}", "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-dpi", "96",
+                 "-nolisten", "tcp", "-noreset"], "Xvfb", stdout=subprocess.DEVNULL, stderr=log)
+        self.number = int(number)
         self.name = f":{self.number}"
 
         self.home = os.path.join(self.tmp, "home")

@@ -57,15 +57,12 @@ def session_env(runtime, home):
 
 def start_session_bus(env):
     """Starts a private D-Bus session bus, sets its address in env and returns its process."""
-    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
-    address = bus.stdout.readline().decode().strip()
-    if not address:
-        end_process(bus)
-        raise CannotRun("the session bus did not start")
+    try:
+        bus, address = harness.start_session_bus(env)
+    except RuntimeError as error:
+        raise CannotRun(f"the session bus did not start: {error}")
     env["DBUS_SESSION_BUS_ADDRESS"] = address
     return bus
-
 
 def tools_missing(extra=()):
     return [t for t in ("sway", "swaymsg", "wl-copy", "wl-paste", "grim", *extra) if shutil.which(t) is None]

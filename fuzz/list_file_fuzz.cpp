@@ -13,19 +13,11 @@
 #include <string_view>
 
 #include "palette/palette_list.h"
+#include "fuzz/list_rules_model.h"
 
 namespace {
 
 using palette::PaletteList;
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 std::u16string foldAscii(std::u16string s) {
     for (char16_t& c : s) c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
@@ -35,23 +27,12 @@ std::u16string foldAscii(std::u16string s) {
 // Every findable key, ASCII letters folded, with the value of its first line: the rules read one
 // line at a time, with none of the reader's shortcuts.
 std::map<std::u16string, std::u16string> modelKeys(std::string_view bytes) {
-    const bool utf8 = bytes.starts_with("\xEF\xBB\xBF");
-    if (utf8) bytes.remove_prefix(3);
-    const auto decode = [utf8](std::string_view s) { return utf8 ? palette::decodeUtf8(s) : palette::decodeLatin1(s); };
     std::map<std::u16string, std::u16string> keys;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::size_t end = at;
-        while (end < bytes.size() && !isLineEnd(bytes[end])) ++end;
-        const std::string_view line = trimBlanks(bytes.substr(at, end - at));
-        at = end;
-        while (at < bytes.size() && isLineEnd(bytes[at])) ++at;
-        if (line.empty() || line.front() == ';') continue;
-        if (line.front() == '[') break;
-        const std::size_t eq = line.find('=');
-        const std::string_view key = trimBlanks(line.substr(0, eq));
-        const std::string_view value = eq == std::string_view::npos ? std::string_view() : trimBlanks(line.substr(eq + 1));
-        keys.try_emplace(foldAscii(decode(key)), decode(value));
+    for (const auto& line : list_rules_model::keyLines(bytes)) {
+        const auto decode = [&line](std::string_view s) {
+            return line.encoding == palette::TextEncoding::Utf8 ? palette::decodeUtf8(s) : palette::decodeLatin1(s);
+        };
+        keys.try_emplace(foldAscii(decode(line.key)), decode(line.value));
     }
     return keys;
 }

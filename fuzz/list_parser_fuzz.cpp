@@ -15,14 +15,11 @@
 
 #include "palette/byte_source.h"
 #include "palette/list_parser.h"
+#include "fuzz/list_rules_model.h"
 
 namespace {
 
-struct KeyLine {
-    std::string key, value;
-    palette::TextEncoding encoding;
-    bool operator==(const KeyLine&) const = default;
-};
+using list_rules_model::KeyLine;
 
 struct Sink {
     std::vector<KeyLine> lines;
@@ -43,40 +40,6 @@ struct Source {
     }
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-// The rules one byte at a time, with none of the cutter's shortcuts.
-std::vector<KeyLine> model(std::string_view bytes) {
-    auto encoding = palette::TextEncoding::Latin1;
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        encoding = palette::TextEncoding::Utf8;
-        bytes.remove_prefix(3);
-    }
-    std::vector<KeyLine> lines;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::size_t end = at;
-        while (end < bytes.size() && !isLineEnd(bytes[end])) ++end;
-        const std::string_view line = trimBlanks(bytes.substr(at, end - at));
-        at = end;
-        while (at < bytes.size() && isLineEnd(bytes[at])) ++at;
-        if (line.empty() || line.front() == ';') continue;
-        if (line.front() == '[') break;
-        const std::size_t eq = line.find('=');
-        lines.push_back({std::string(trimBlanks(line.substr(0, eq))),
-                         std::string(eq == std::string_view::npos ? std::string_view() : trimBlanks(line.substr(eq + 1))),
-                         encoding});
-    }
-    return lines;
-}
-
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "list_parser_fuzz: %s\n", what);
     std::abort();
@@ -93,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Sink whole;
     palette::ListParser wholeParser(whole);
     if (wholeParser.feed(bytes, /*atEnd=*/true) != bytes.size() || !wholeParser.done()) fail("fed whole, not all used");
-    if (whole.lines != model(bytes)) fail("the key lines differ from the model");
+    if (whole.lines != list_rules_model::keyLines(bytes)) fail("the key lines differ from the model");
 
     Sink pieces;
     palette::ListParser piecesParser(pieces);

@@ -64,6 +64,17 @@ def start_session_bus(env):
     env["DBUS_SESSION_BUS_ADDRESS"] = address
     return bus
 
+
+def private_session(tmp):
+    """A private desktop session under tmp: its runtime and home folders, its environment and its
+    session bus. Returns (runtime, home, env, bus); env holds the bus's address."""
+    runtime = os.path.join(tmp, "runtime")
+    os.mkdir(runtime, 0o700)
+    home = os.path.join(tmp, "home")
+    os.mkdir(home)
+    env = session_env(runtime, home)
+    return runtime, home, env, start_session_bus(env)
+
 def tools_missing(extra=()):
     return [t for t in ("sway", "swaymsg", "wl-copy", "wl-paste", "grim", *extra) if shutil.which(t) is None]
 

@@ -13,7 +13,7 @@ import tempfile
 import unittest
 
 from sway_harness import (APP_ID, BINARY, CLIENT_H, CLIENT_W, REPO, SANITIZER_REPORT, TITLE, CannotRun, end_process,
-                          poll, session_env, start_session_bus)
+                          poll, private_session)
 from wire import FakeInput
 
 from harness import BOX_YELLOW, DATA, HEADER_BLUE, WINDOW_TAN, Image, close_to, code_box_rect
@@ -53,12 +53,7 @@ class KWin:
             raise
 
     def _start(self):
-        self.runtime = os.path.join(self.tmp, "runtime")
-        os.mkdir(self.runtime, 0o700)
-        self.home = os.path.join(self.tmp, "home")
-        os.makedirs(self.home)
-        env = session_env(self.runtime, self.home)
-        self.bus = start_session_bus(env)
+        self.runtime, self.home, env, self.bus = private_session(self.tmp)
         self.env = env
         # kwin_wayland carries a file capability that exec refuses here; a copy runs without it,
         # and must keep the name, or KWin's own platform plugin will not load.

@@ -14,8 +14,8 @@ import subprocess
 import tempfile
 import unittest
 
-from sway_harness import (APP_ID, BINARY, REPO, SANITIZER_REPORT, TITLE, CannotRun, end_process, poll, session_env,
-                          start_session_bus)
+from sway_harness import (APP_ID, BINARY, REPO, SANITIZER_REPORT, TITLE, CannotRun, end_process, poll,
+                          private_session)
 
 from harness import DATA
 
@@ -42,12 +42,7 @@ class Mutter:
             raise
 
     def _start(self):
-        self.runtime = os.path.join(self.tmp, "runtime")
-        os.mkdir(self.runtime, 0o700)
-        self.home = os.path.join(self.tmp, "home")
-        os.mkdir(self.home)
-        env = session_env(self.runtime, self.home)
-        self.bus = start_session_bus(env)
+        self.runtime, self.home, env, self.bus = private_session(self.tmp)
         self.socket = "chromabox-mutter"
         self.log_path = os.path.join(self.tmp, "mutter.log")
         with open(self.log_path, "wb") as log:

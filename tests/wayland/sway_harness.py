@@ -371,11 +371,11 @@ class Chromabox(harness.Chromabox):
     # --- input ---------------------------------------------------------------------------------
 
     def click(self, x, y):
-        if self.platform == "xcb":
-            # Xwayland drops a press that comes with the pointer's arrival in the window; a
-            # person's hand gets there first.
-            self.sway.move(*self.to_screen(x - 1, y))
-            time.sleep(0.15)
+        # The pointer arrives before the press, as a person's hand does: Xwayland drops a press
+        # that comes with the pointer's arrival in the window, and a click that lands beside the
+        # window's idea of where the pointer is would test no behaviour of the program.
+        self.sway.move(*self.to_screen(x - 1, y))
+        time.sleep(0.15)
         super().click(x, y)
 
     def barrier(self, timeout=3.0):
@@ -478,11 +478,26 @@ class SwayTestCase(unittest.TestCase):
     def rejections(self):
         return "\n".join(line for line in self.sway.log().splitlines() if "set_selection" in line)[-2000:]
 
+    def why_running(self, app):
+        """What tells a lost click from a program stuck on its way out: whether its window is still
+        there and focused, where each of its threads is, what it printed and what sway logged."""
+        view = app.view()
+        lines = [f"window: {'none' if view is None else 'focused' if view.get('focused') else 'not focused'}"]
+        if shutil.which("gdb"):
+            stacks = subprocess.run(["gdb", "-batch", "-nx", "-p", str(app.proc.pid), "-ex", "thread apply all bt 25"],
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                    timeout=60)
+            lines.append("threads:\n" + "\n".join(line for line in stacks.stdout.decode(errors="replace").splitlines()
+                                                  if line.startswith(("#", "Thread"))))
+        lines.append("output:\n" + app.output()[-3000:])
+        lines.append("sway log:\n" + self.sway.log_tail(2000))
+        return "\n".join(lines)
+
     def assert_clean_exit(self, app, timeout=20):
         try:
             code = app.proc.wait(timeout)
         except subprocess.TimeoutExpired:
-            self.fail(f"Chromabox did not exit within {timeout} s")
+            self.fail(f"Chromabox did not exit within {timeout} s\n{self.why_running(app)}")
         self.assertEqual(code, 0, f"exit code; output:\n{app.output()}")
         self.assertIsNone(SANITIZER_REPORT.search(app.output()), f"sanitizer report:\n{app.output()}")
         poll(lambda: app.view() is None, 10, what="the window to disappear")

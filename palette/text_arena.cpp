@@ -46,10 +46,32 @@ char16_t* decodeLatin1Into(char16_t* out, std::string_view bytes) {
     return out + n;
 }
 
+// Whether every byte is below 80: eight at a time, the last eight again, overlapping, for the rest.
+bool isAscii(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    if (n < 8) {
+        unsigned any = 0;
+        for (std::size_t i = 0; i < n; ++i) any |= p[i];
+        return any < 0x80;
+    }
+    std::uint64_t any = 0;
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, p + i, sizeof eight);
+        any |= eight;
+    }
+    std::uint64_t last;
+    std::memcpy(&last, p + n - 8, sizeof last);
+    return ((any | last) & highBits) == 0;
+}
+
 // Writes at most bytes.size() units: no UTF-8 sequence is shorter than its UTF-16 form.
 char16_t* decodeUtf8Into(char16_t* out, std::string_view bytes) {
-    // ASCII reads the same in both encodings, and most values of a UTF-8 file are ASCII: a run of
-    // eight ASCII bytes is widened at once, the rest decoded one sequence at a time.
+    // ASCII reads the same in both encodings, and most values of a UTF-8 file are all ASCII: those
+    // are widened as Latin-1 is. Elsewhere a run of eight ASCII bytes is widened at once and the
+    // rest decoded one sequence at a time.
+    if (isAscii(bytes)) return decodeLatin1Into(out, bytes);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
     while (p < end) {

@@ -30,6 +30,12 @@ TEST(TextArena, DecodesStraightIntoItself) {
         {"Utf8BytesReadAsLatin1", "Caf\xC3\xA9", TextEncoding::Latin1, u"Caf\u00C3\u00A9"},
         {"Utf8FourBytesGiveTwoUnits", "\xF0\x9F\x8E\xA8", TextEncoding::Utf8, u"\U0001F3A8"},
         {"Utf8Malformed", "a\xC3", TextEncoding::Utf8, u"a\uFFFD"},
+        // All-ASCII values take a shortcut: one byte of another kind anywhere, in a whole word of
+        // eight, only in the overlapping last one, or in a value shorter than eight, must leave it.
+        {"Utf8AllAsciiWordAndTail", "ABCDEFGHIJK", TextEncoding::Utf8, u"ABCDEFGHIJK"},
+        {"Utf8OneLeadByteInFirstWord", "AB\xC3\xA9" "DEFGHIJ", TextEncoding::Utf8, u"AB\u00E9DEFGHIJ"},
+        {"Utf8StrayByteOnlyInLastWord", "ABCDEFGH\xFF", TextEncoding::Utf8, u"ABCDEFGH\uFFFD"},
+        {"Utf8StrayByteInShortValue", "ABCDEF\xE9", TextEncoding::Utf8, u"ABCDEF\uFFFD"},
         {"Empty", "", TextEncoding::Utf8, u""},
     };
     TextArena arena;

@@ -48,15 +48,21 @@ QFont loadFont(FontNumber number) {
 QFont labelFont(const QString& face, int points, bool italic, const QStringList& substitutes) {
     // The first installed of the face and its substitutes, asked of the font database directly:
     // handed the whole list, Qt first searches fallbacks for a missing face and ignores a foundry
-    // named after any family but the first.
+    // named after any family but the first. The names are looked up in the list of installed
+    // families, which "Family [Foundry]" names are part of: QFontDatabase::hasFamily would first
+    // run each name through fontconfig's substitution rules, a millisecond of start-up for names
+    // that are never aliases.
     QFont font(face);
-    if (!substitutes.isEmpty() && !QFontDatabase::hasFamily(face)) {
-        const auto installed = std::find_if(substitutes.begin(), substitutes.end(),
-                                             [](const QString& s) { return QFontDatabase::hasFamily(s); });
-        if (installed != substitutes.end()) {
-            font.setFamily(*installed);
-        } else {
-            font.setFamilies(QStringList{face} + substitutes);
+    if (!substitutes.isEmpty()) {
+        const QStringList families = QFontDatabase::families();
+        const auto installed = [&](const QString& name) { return families.contains(name, Qt::CaseInsensitive); };
+        if (!installed(face)) {
+            const auto first = std::find_if(substitutes.begin(), substitutes.end(), installed);
+            if (first != substitutes.end()) {
+                font.setFamily(*first);
+            } else {
+                font.setFamilies(QStringList{face} + substitutes);
+            }
         }
     }
     font.setPixelSize(pixelsForPoints(points));

@@ -251,7 +251,7 @@ QAccessibleInterface* accessibleFor(const QString& /*className*/, QObject* objec
     if (!described || !object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (widget == described->window()) return new WindowAccessible(widget);
-    if (!described->window() || widget->parentWidget() != described->window()) return nullptr;
+    if (!described->window() || widget->window() != described->window()) return nullptr;
     // By kind, not by control number: the control table may not hold the widget yet.
     if (auto* box = qobject_cast<QLineEdit*>(widget)) return new CodeBoxAccessible(box);
     if (widget->metaObject() == &QFrame::staticMetaObject) return new FrameAccessible(widget);

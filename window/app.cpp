@@ -118,13 +118,21 @@ Commands platformCommands() {
     return {copy, &launchCompanion, &showListFailure};
 }
 
+// Who draws the title bar: the desktop, except on Wayland compositors that leave it to each program,
+// where Qt's own would offer to maximise a window of one size. Whoever asked Qt for no title bars
+// at all gets none from us either.
+static WindowFrame windowFrame() {
+    if (qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION")) return WindowFrame::ByDesktop;
+    return waylandLeavesTitleBarsToPrograms() ? WindowFrame::OwnTitleBar : WindowFrame::ByDesktop;
+}
+
 void startUp(ProgramState& state, const Commands& commands, const std::filesystem::path& listFile,
              const std::filesystem::path& logoFile) {
     state.paletteList.clear();
     state.currentIndex = 1;
     state.quitRequested = 0;
     state.logoPicture = loadLogoPicture(logoFile);
-    buildMainWindow(state.mainWindow, state.logoPicture);
+    buildMainWindow(state.mainWindow, state.logoPicture, windowFrame());
     if (auto list = palette::loadPaletteList(listFile)) {
         state.paletteList = std::move(*list);
     } else if (commands.showListFailure) {

@@ -346,21 +346,36 @@ QPoint centredPosition(const QSize& outer) {
 }
 
 // A top-level window of fixed client size with no maximise button, on tan. It holds the focus
-// itself, so that no control has it when the window is first activated.
-std::unique_ptr<QWidget> openWindow() {
-    auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                                         Qt::WindowCloseButtonHint);
+// itself, so that no control has it when the window is first activated. With a title bar of its
+// own, the window is that much taller and the desktop is asked for no frame.
+std::unique_ptr<QWidget> openWindow(WindowFrame frame) {
+    // Qt drops the frameless hint beside any button hint.
+    const Qt::WindowFlags flags = frame == WindowFrame::OwnTitleBar
+                                      ? Qt::Window | Qt::FramelessWindowHint
+                                      : Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                            Qt::WindowCloseButtonHint;
+    auto window = std::make_unique<QWidget>(nullptr, flags);
     window->setWindowTitle(QStringLiteral("Chromabox 1.0"));
     window->setWindowIcon(programIcon());
-    window->setFixedSize(clientSize);
+    window->setFixedSize(frame == WindowFrame::OwnTitleBar ? clientSize + QSize(0, TitleBar::barHeight) : clientSize);
     window->setAutoFillBackground(true);
     setRoleColour(window.get(), QPalette::Window, WindowTan);
     window->setFont(defaultControlFont());
     window->setFocusPolicy(Qt::NoFocus);
     window->setFocus(Qt::OtherFocusReason);
-    window->move(centredPosition(clientSize));
+    window->move(centredPosition(window->size()));
     return window;
+}
+
+// Where the controls go: the window itself, or the area below the program's own title bar.
+QWidget* openClientArea(QWidget* window, WindowFrame frame) {
+    if (frame == WindowFrame::ByDesktop) return window;
+    new TitleBar(window);
+    auto* client = new QWidget(window);
+    client->setGeometry(QRect(QPoint(0, TitleBar::barHeight), clientSize));
+    client->setFocusPolicy(Qt::NoFocus);
+    return client;
 }
 
 }  // namespace
@@ -443,16 +458,16 @@ std::optional<Control> MainWindow::controlOf(const QObject* object) const {
 }
 
 
-void MainWindow::build(const std::optional<QImage>& logoPicture) {
+void MainWindow::build(const std::optional<QImage>& logoPicture, WindowFrame frame) {
     release();
-    window_ = openWindow();
+    window_ = openWindow(frame);
     // Known to assistive technology as this window before anything can ask about it.
     accessibility_->attach(window_.get(), controls_);
+    QWidget* client = openClientArea(window_.get(), frame);
     window_->show();
     for (int i = 0; i < fontCount; ++i) fonts_[static_cast<std::size_t>(i)] = loadFont(static_cast<FontNumber>(i + 1));
     optionBackgroundBrush_ = QBrush(WindowTan, Qt::SolidPattern);
-    const BuildParts parts{window_.get(), fonts_, logoPicture, new QButtonGroup(window_.get()),
-                           optionBackgroundBrush_};
+    const BuildParts parts{client, fonts_, logoPicture, new QButtonGroup(window_.get()), optionBackgroundBrush_};
     for (const ControlSpec& row : layout) {
         QWidget* widget = createControl(row, parts);
         widget->show();
@@ -533,8 +548,8 @@ void MainWindow::release() {
     fonts_.fill(QFont());
 }
 
-void buildMainWindow(MainWindow& mainWindow, const std::optional<QImage>& logoPicture) {
-    mainWindow.build(logoPicture);
+void buildMainWindow(MainWindow& mainWindow, const std::optional<QImage>& logoPicture, WindowFrame frame) {
+    mainWindow.build(logoPicture, frame);
 }
 
 }  // namespace chromabox

@@ -17,6 +17,7 @@
 
 #include "palette/colour_codes.h"
 #include "window/fonts.h"
+#include "window/title_bar.h"
 
 class QWidget;
 
@@ -119,8 +120,9 @@ public:
     const WindowAccessibility& accessibility() const { return *accessibility_; }
 
     // Opens the window with its client size, centred on the primary screen, and creates its
-    // controls in their fixed order. The window is visible when this returns.
-    void build(const std::optional<QImage>& logoPicture);
+    // controls in their fixed order; `frame` says who draws the title bar. The window is visible
+    // when this returns.
+    void build(const std::optional<QImage>& logoPicture, WindowFrame frame = WindowFrame::ByDesktop);
     // Destroys the window with its controls, then the fonts and the brush.
     void release();
 
@@ -144,6 +146,7 @@ private:
 };
 
 // Builds the main window into `mainWindow`; the name the rest of the program calls it by.
-void buildMainWindow(MainWindow& mainWindow, const std::optional<QImage>& logoPicture);
+void buildMainWindow(MainWindow& mainWindow, const std::optional<QImage>& logoPicture,
+                     WindowFrame frame = WindowFrame::ByDesktop);
 
 }  // namespace chromabox

@@ -277,6 +277,7 @@ struct Globals {
     std::uint32_t seatVersion = 0;
     std::uint32_t managerName = 0;
     std::uint32_t managerVersion = 0;
+    bool decorationManager = false;
 };
 
 // Qt binds the first seat the registry announces as its own; so does this.
@@ -288,6 +289,8 @@ void registryGlobal(void* data, wl_registry*, std::uint32_t name, const char* in
     } else if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0 && globals.managerName == 0) {
         globals.managerName = name;
         globals.managerVersion = std::min(version, DataDeviceManagerVersion);
+    } else if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0) {
+        globals.decorationManager = true;
     }
 }
 
@@ -308,12 +311,29 @@ Globals readGlobals(wl_display* display, wl_event_queue* queue, wl_registry*& re
     return globals;
 }
 
-}  // namespace
-
-std::unique_ptr<WaylandClipboard> WaylandClipboard::create() {
+// Qt's connection to the compositor; null unless the application runs on Qt's Wayland platform.
+wl_display* qtDisplay() {
     if (QGuiApplication::platformName() != QLatin1String("wayland")) return nullptr;
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    auto* display = native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
+    return native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
+}
+
+}  // namespace
+
+bool waylandLeavesTitleBarsToPrograms() {
+    wl_display* display = qtDisplay();
+    if (!display) return false;
+    wl_event_queue* queue = wl_display_create_queue(display);
+    if (!queue) return false;
+    wl_registry* registry = nullptr;
+    const Globals globals = readGlobals(display, queue, registry);
+    if (registry) wl_registry_destroy(registry);
+    wl_event_queue_destroy(queue);
+    return !globals.decorationManager;
+}
+
+std::unique_ptr<WaylandClipboard> WaylandClipboard::create() {
+    wl_display* display = qtDisplay();
     if (!display) return nullptr;
 
     wl_event_queue* queue = wl_display_create_queue(display);

@@ -38,4 +38,8 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// True on Qt's Wayland platform when the compositor does not offer to draw title bars
+// (xdg-decoration), as GNOME's mutter and Weston do not: each program draws its own there.
+bool waylandLeavesTitleBarsToPrograms();
+
 }  // namespace chromabox

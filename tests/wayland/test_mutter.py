@@ -22,8 +22,9 @@ from harness import DATA
 SYSTEM_PYTHON = "/usr/bin/python3"
 KEYBOARD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "mutter_keyboard.py")
 TAB, ALT, F4, SUPER, UP = 0xFF09, 0xFFE9, 0xFFC1, 0xFFEB, 0xFF52
-# Qt 6.4's own decorations on a compositor that draws none: a 30-pixel title bar and 3-pixel edges.
-DECORATION = (3, 30, 3, 3)  # left, top, right, bottom
+# mutter draws no title bars for Wayland programs. Qt's own would offer to maximise the window, so
+# Chromabox draws one of 32 pixels above its 650 x 450 client area, and Qt draws none.
+TITLE_BAR = 32
 
 
 class Mutter:
@@ -161,14 +162,15 @@ class MutterTest(unittest.TestCase):
         log = self.log()
         self.assertIn(f'set_title("{TITLE}")', log)
         self.assertIn(f'set_app_id("{APP_ID}")', log)
-        # Its own size only: the minimum and the maximum are the content's size.
-        self.assertIn("set_min_size(650, 450)", log)
-        self.assertIn("set_max_size(650, 450)", log)
-        left, top, right, bottom = DECORATION
-        decorated = (650 + left + right, 450 + top + bottom)
-        # Qt draws the title bar and edges around the 650 x 450 content, not over it.
+        # Its own size only: the minimum and the maximum are the client area's size with the
+        # program's title bar above it, not over it; no decoration of Qt's (drawn on subsurfaces
+        # or in margins around the buffer) is added.
+        decorated = (650, 450 + TITLE_BAR)
+        self.assertIn(f"set_min_size({decorated[0]}, {decorated[1]})", log)
+        self.assertIn(f"set_max_size({decorated[0]}, {decorated[1]})", log)
         self.assertEqual(set(self.buffers()), {decorated})
         self.assertIn(f"set_window_geometry(0, 0, {decorated[0]}, {decorated[1]})", log)
+        self.assertNotIn("get_subsurface", log)
         self.assertTrue(marker.poll() is None and self.mutter.clipboard() == "held before Chromabox started",
                         "nothing is copied at start")
 
@@ -182,7 +184,7 @@ class MutterTest(unittest.TestCase):
         self.mutter.keys(TAB)
         poll(lambda: self.mutter.clipboard() == "RGB(000, 255, 127)", 10, what="Tab to copy code box 3")
         self.assertEqual(set(self.buffers()), {decorated})
-        self.assertEqual({(w, h) for w, h, _ in self.configured_sizes()} - {(0, 0), (650, 450)}, set(),
+        self.assertEqual({(w, h) for w, h, _ in self.configured_sizes()} - {(0, 0), decorated}, set(),
                          "the compositor asked for another size")
 
         # Another program takes the focus and copies something; Alt+Tab back copies box 3 again.

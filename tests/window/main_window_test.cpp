@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "window/main_window.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -457,6 +458,59 @@ TEST_F(MainWindowFocus, CloseRequestLeavesTheWindowStanding) {
     EXPECT_FALSE(window.window()->close());
     EXPECT_EQ(requests, 1);
     EXPECT_TRUE(window.window()->isVisible());
+}
+
+// Where the desktop draws no title bar, the window draws its own above the client area, which
+// keeps its size and every control its place; the bar offers no maximise button and never takes
+// the focus, and its close button is a close request like the desktop's.
+TEST(MainWindowOwnTitleBar, StandsAboveTheClientAreaWithMinimiseAndCloseOnly) {
+    MainWindow window;
+    int closeRequests = 0;
+    window.onCloseRequest = [&] { ++closeRequests; };
+    window.build(std::nullopt, WindowFrame::OwnTitleBar);
+    QWidget* top = window.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    ASSERT_TRUE(activate(top));
+    constexpr int bar = TitleBar::barHeight;
+    EXPECT_EQ(top->size(), QSize(650, 450 + bar));
+    EXPECT_EQ(top->minimumSize(), top->size());
+    EXPECT_EQ(top->maximumSize(), top->size());
+    EXPECT_TRUE(top->windowFlags() & Qt::FramelessWindowHint);
+    for (const auto& row : controlRows) {
+        SCOPED_TRACE(static_cast<int>(row.control));
+        const QWidget* w = window.control(row.control);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(QRect(w->mapTo(top, QPoint(0, 0)), w->size()), row.geometry.translated(0, bar));
+    }
+
+    const auto* titleBar = top->findChild<TitleBar*>();
+    ASSERT_NE(titleBar, nullptr);
+    EXPECT_EQ(titleBar->geometry(), QRect(0, 0, 650, bar));
+    QAbstractButton* closeButton = nullptr;
+    QStringList names;
+    for (QAbstractButton* button : titleBar->findChildren<QAbstractButton*>()) {
+        names << button->accessibleName();
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+        EXPECT_TRUE(titleBar->rect().contains(button->geometry()));
+        if (button->accessibleName() == "Close") closeButton = button;
+    }
+    names.sort();
+    EXPECT_EQ(names, QStringList({"Close", "Minimise"}));
+
+    // The bar's face at its top, the client area's tan right below it, the header band below that.
+    const QImage picture = top->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(5, 5), QColor(0xEB, 0xEB, 0xEB));
+    EXPECT_EQ(picture.pixelColor(325, bar - 1), QColor(0xD5, 0xD0, 0xCC));
+    EXPECT_EQ(picture.pixelColor(640, bar + 2), HeaderBlue);
+    EXPECT_EQ(picture.pixelColor(5, bar + 100), WindowTan);
+
+    pressKey(top, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window.control(Control::CodeBox1));
+    ASSERT_NE(closeButton, nullptr);
+    QTest::mouseClick(closeButton, Qt::LeftButton);
+    EXPECT_EQ(closeRequests, 1);
+    EXPECT_TRUE(top->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), window.control(Control::CodeBox1));
 }
 
 TEST(MainWindowAbsent, OperationsOnMissingControlsDoNothing) {

@@ -20,6 +20,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <string_view>
@@ -368,6 +371,33 @@ std::unique_ptr<QWidget> openWindow(WindowFrame frame) {
     return window;
 }
 
+// Qt 6.4's Wayland client destroys a window's frame callback on the main thread while its frame
+// thread may be handling that callback's "done", which destroys it too: libwayland then aborts on
+// the second release (wl_proxy_unref) or the process hangs, at the end of a run. So before the
+// window goes it draws nothing more, and a callback in flight is let arrive first: Qt delivers an
+// update request only while no frame callback is pending. A window the compositor no longer draws
+// (minimised) may get no callback at all, hence the time limit.
+void letFramesSettle(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (QGuiApplication::platformName() != QLatin1String("wayland") || !handle || !window->isVisible()) return;
+    window->setUpdatesEnabled(false);
+    QEventLoop loop;
+    struct UpdateRequestCatcher : QObject {
+        QEventLoop* loop = nullptr;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() != QEvent::UpdateRequest) return false;
+            loop->quit();
+            return true;  // nothing is drawn, so no new frame callback is asked for
+        }
+    } catcher;
+    catcher.loop = &loop;
+    handle->installEventFilter(&catcher);
+    handle->requestUpdate();
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    handle->removeEventFilter(&catcher);
+}
+
 // Where the controls go: the window itself, or the area below the program's own title bar.
 QWidget* openClientArea(QWidget* window, WindowFrame frame) {
     if (frame == WindowFrame::ByDesktop) return window;
@@ -542,6 +572,7 @@ void MainWindow::release() {
         }
     }
     accessibility_->detach();
+    if (window_) letFramesSettle(window_.get());
     window_.reset();  // deletes every control with it
     controls_.fill(nullptr);
     filter_.reset();

@@ -199,7 +199,9 @@ class MutterTest(unittest.TestCase):
         poll(lambda: self.mutter.clipboard() == "RGB(000, 255, 127)", 10, what="coming back to copy box 3 again")
         end_process(other)
 
-        # Alt+F4 is GNOME's close request.
+        # Alt+F4 is GNOME's close request; right after a Tab, while the frame showing the focus
+        # move may still be on its way to the screen.
+        self.mutter.keys(TAB)
         self.mutter.keys(ALT, F4)
         try:
             code = self.app.wait(20)
@@ -207,6 +209,23 @@ class MutterTest(unittest.TestCase):
             self.fail("Chromabox did not end on Alt+F4")
         self.assertEqual(code, 0, self.log()[-3000:])
         self.assertIsNone(SANITIZER_REPORT.search(self.log()))
+        self.assertEqual(self.frames_pending_at_destruction(), set(),
+                         "the window went while a frame callback was in flight, which Qt 6.4 may release twice")
+
+    def frames_pending_at_destruction(self):
+        """The window's frame callbacks that had not reported "done" when its surface was destroyed."""
+        surface = re.search(r"wl_compositor@\d+\.create_surface\(new id (wl_surface@\d+)\)", self.log()).group(1)
+        pending = set()
+        for line in self.log().splitlines():
+            asked = re.search(re.escape(surface) + r"\.frame\(new id (wl_callback@\d+)\)", line)
+            done = re.search(r"\] (wl_callback@\d+)\.done\(", line)
+            if asked:
+                pending.add(asked.group(1))
+            elif done:
+                pending.discard(done.group(1))
+            elif f"-> {surface}.destroy()" in line:
+                return pending
+        self.fail(f"{surface} was never destroyed")
 
 
 if __name__ == "__main__":

@@ -299,6 +299,13 @@ constexpr wl_registry_listener registryListener = {
     .global_remove = ignore,
 };
 
+// What the last registry read saw, and on which connection: start-up reads the registry once, for
+// the clipboard, and the title bar is decided from that same read instead of another round trip.
+struct LastRead {
+    wl_display* display = nullptr;
+    bool decorationManager = false;
+} lastRead;
+
 // Reads the registry on a queue of its own, so that nothing of Qt's is dispatched meanwhile.
 Globals readGlobals(wl_display* display, wl_event_queue* queue, wl_registry*& registry) {
     Globals globals;
@@ -308,6 +315,7 @@ Globals readGlobals(wl_display* display, wl_event_queue* queue, wl_registry*& re
     wl_proxy_wrapper_destroy(displayOnQueue);
     wl_registry_add_listener(registry, &registryListener, &globals);
     if (wl_display_roundtrip_queue(display, queue) < 0) return {};
+    lastRead = {display, globals.decorationManager};
     return globals;
 }
 
@@ -323,6 +331,7 @@ wl_display* qtDisplay() {
 bool waylandLeavesTitleBarsToPrograms() {
     wl_display* display = qtDisplay();
     if (!display) return false;
+    if (lastRead.display == display) return !lastRead.decorationManager;
     wl_event_queue* queue = wl_display_create_queue(display);
     if (!queue) return false;
     wl_registry* registry = nullptr;

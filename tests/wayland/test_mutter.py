@@ -214,9 +214,10 @@ class MutterTest(unittest.TestCase):
 
     def frames_pending_at_destruction(self):
         """The window's frame callbacks that had not reported "done" when its surface was destroyed."""
-        surface = re.search(r"wl_compositor@\d+\.create_surface\(new id (wl_surface@\d+)\)", self.log()).group(1)
+        log = self.log()
+        surface = re.search(r"wl_compositor@\d+\.create_surface\(new id (wl_surface@\d+)\)", log).group(1)
         pending = set()
-        for line in self.log().splitlines():
+        for line in log.splitlines():
             asked = re.search(re.escape(surface) + r"\.frame\(new id (wl_callback@\d+)\)", line)
             done = re.search(r"\] (wl_callback@\d+)\.done\(", line)
             if asked:

@@ -25,6 +25,28 @@ qreal screenDotsPerInch() {
 // `points` as whole pixels at the screen's vertical dots per inch.
 int pixelsForPoints(qreal points) { return static_cast<int>(std::lround(points * screenDotsPerInch() / 72.0)); }
 
+// Gives `font` the first installed of `face` and its substitutes, asked of the font database
+// directly. Handed the whole list, Qt first searches fallbacks for a missing face and ignores a
+// foundry named after any family but the first; and even when the first is installed, it sorts
+// every installed font once more to find fallbacks behind the rest of the list, half a millisecond
+// of start-up for glyphs the face has. The names are looked up in the list of installed families,
+// which "Family [Foundry]" names are part of: QFontDatabase::hasFamily would first run each name
+// through fontconfig's substitution rules, a millisecond for names that are never aliases. With
+// no substitutes the face is taken as it is, installed or not.
+void setFirstInstalledFamily(QFont& font, const QString& face, const QStringList& substitutes) {
+    font.setFamily(face);
+    if (substitutes.isEmpty()) return;
+    const QStringList families = QFontDatabase::families();
+    const auto installed = [&](const QString& name) { return families.contains(name, Qt::CaseInsensitive); };
+    if (installed(face)) return;
+    const auto first = std::find_if(substitutes.begin(), substitutes.end(), installed);
+    if (first != substitutes.end()) {
+        font.setFamily(*first);
+    } else {
+        font.setFamilies(QStringList{face} + substitutes);
+    }
+}
+
 }  // namespace
 
 QFont loadFont(FontNumber number) {
@@ -46,25 +68,8 @@ QFont loadFont(FontNumber number) {
 }
 
 QFont labelFont(const QString& face, int points, bool italic, const QStringList& substitutes) {
-    // The first installed of the face and its substitutes, asked of the font database directly:
-    // handed the whole list, Qt first searches fallbacks for a missing face and ignores a foundry
-    // named after any family but the first. The names are looked up in the list of installed
-    // families, which "Family [Foundry]" names are part of: QFontDatabase::hasFamily would first
-    // run each name through fontconfig's substitution rules, a millisecond of start-up for names
-    // that are never aliases.
-    QFont font(face);
-    if (!substitutes.isEmpty()) {
-        const QStringList families = QFontDatabase::families();
-        const auto installed = [&](const QString& name) { return families.contains(name, Qt::CaseInsensitive); };
-        if (!installed(face)) {
-            const auto first = std::find_if(substitutes.begin(), substitutes.end(), installed);
-            if (first != substitutes.end()) {
-                font.setFamily(*first);
-            } else {
-                font.setFamilies(QStringList{face} + substitutes);
-            }
-        }
-    }
+    QFont font;
+    setFirstInstalledFamily(font, face, substitutes);
     font.setPixelSize(pixelsForPoints(points));
     font.setItalic(italic);
     font.setWeight(QFont::Normal);
@@ -75,8 +80,9 @@ QFont defaultControlFont() {
     // A sans face of 7.5 points (10 pixels at 96 dots per inch): the widest captions and codes fit
     // the fixed sizes of their controls, "Display HTML Hex" beside its circle included.
     QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
-                      QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
+    setFirstInstalledFamily(font, QStringLiteral("Liberation Sans"),
+                            {QStringLiteral("Arimo"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
+                             QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelsForPoints(7.5));
     return font;

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "window/accessibility.h"
@@ -325,7 +327,7 @@ QWidget* createControl(const ControlSpec& row, const BuildParts& parts) {
 // through the desktop entry. Decoding only these keeps start-up short, and decoding them with the
 // logo's own PNG reader spares Qt's image readers, whose first use scans and loads every image
 // format plugin installed.
-QIcon programIcon() {
+QIcon decodeProgramIcon() {
     QIcon icon;
     for (int size : {16, 32, 48, 64}) {
         QFile file(QStringLiteral(":/chromabox/chromabox-%1.png").arg(size));
@@ -337,6 +339,40 @@ QIcon programIcon() {
     }
     return icon;
 }
+
+// The program's icon, decoded the first time anything asks about it and then answering as the
+// decoded icon does. X11 asks when the window is shown; Qt 6.4 has no window icons on Wayland and
+// none offscreen, so there start-up decodes nothing.
+class ProgramIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        decoded().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return decoded().actualSize(size, mode, state);
+    }
+    // Sizes arrive in device pixels (QIcon::pixmap has applied the device pixel ratio already).
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return decoded().pixmap(size, 1.0, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return decoded().availableSizes(mode, state);
+    }
+    // Asked as the icon is set: the pictures are compiled into the program, so there is no need to
+    // decode them to answer.
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("chromabox-program-icon"); }
+    QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
+
+private:
+    const QIcon& decoded() {
+        if (!icon_) icon_ = decodeProgramIcon();
+        return *icon_;
+    }
+    std::optional<QIcon> icon_;
+};
+
+QIcon programIcon() { return QIcon(new ProgramIconEngine); }
 
 // Centres the window's outer size (frame included) on the whole primary screen; a window larger
 // than the screen in one direction goes to 0 there.
@@ -397,6 +433,25 @@ void letFramesSettle(QWidget* window) {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     handle->removeEventFilter(&catcher);
 }
+
+// Qt lays out a new line edit's empty text in the application's default font before the line
+// edit's own font reaches it: a font engine of its own, and for a desktop font named by an alias
+// ("Sans Serif") a search through every installed font, for a font the window never shows. While
+// the controls are made, the default is the window's font, which they load anyway; then the
+// desktop's again, for message boxes and menus. Set through QGuiApplication, so that the widget
+// classes' own fonts from the desktop theme stay as they are and no widget is told of a change.
+class WindowFontAsDefault {
+public:
+    explicit WindowFontAsDefault(const QFont& font) : desktopFont_(QGuiApplication::font()) {
+        QGuiApplication::setFont(font);
+    }
+    ~WindowFontAsDefault() { QGuiApplication::setFont(desktopFont_); }
+    WindowFontAsDefault(const WindowFontAsDefault&) = delete;
+    WindowFontAsDefault& operator=(const WindowFontAsDefault&) = delete;
+
+private:
+    const QFont desktopFont_;
+};
 
 // Where the controls go: the window itself, or the area below the program's own title bar.
 QWidget* openClientArea(QWidget* window, WindowFrame frame) {
@@ -498,6 +553,7 @@ void MainWindow::build(const std::optional<QImage>& logoPicture, WindowFrame fra
     for (int i = 0; i < fontCount; ++i) fonts_[static_cast<std::size_t>(i)] = loadFont(static_cast<FontNumber>(i + 1));
     optionBackgroundBrush_ = QBrush(WindowTan, Qt::SolidPattern);
     const BuildParts parts{client, fonts_, logoPicture, new QButtonGroup(window_.get()), optionBackgroundBrush_};
+    const WindowFontAsDefault windowFontAsDefault(window_->font());
     for (const ControlSpec& row : layout) {
         QWidget* widget = createControl(row, parts);
         widget->show();

@@ -8,6 +8,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -333,6 +335,79 @@ TEST(ColourFromValue, ReadsTheLowThreeBytes) {
         {272, QColor(0x10, 0x01, 0x00)},
     };
     for (const auto& row : rows) EXPECT_EQ(colourFromValue(row.value), row.colour) << row.value;
+}
+
+TEST(MainWindowIcon, GivesEachSizeItsOwnPictureAndNeverEnlargesOne) {
+    MainWindow window;
+    window.build(std::nullopt);
+    const QIcon icon = window.window()->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    struct IconRow {
+        const char* name;
+        int side;
+        qreal devicePixelRatio;
+        QSize pixels;  // the pixmap's size in device pixels
+    };
+    const IconRow rows[] = {
+        {"smallest", 16, 1.0, {16, 16}},
+        {"a size of its own", 48, 1.0, {48, 48}},
+        {"between two sizes: the larger made smaller", 24, 1.0, {24, 24}},
+        {"larger than the largest: not enlarged", 100, 1.0, {64, 64}},
+        {"twice the pixels on a high-density screen", 32, 2.0, {64, 64}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QPixmap pixmap = icon.pixmap(QSize(row.side, row.side), row.devicePixelRatio);
+        EXPECT_EQ(pixmap.size(), row.pixels);
+        EXPECT_EQ(pixmap.toImage().pixelColor(row.pixels.width() / 2, row.pixels.height() / 2).alpha(), 255);
+    }
+    // The picture a title bar paints is the icon's, greyed out where the window says so.
+    QImage painted(32, 32, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    QPainter painter(&painted);
+    icon.paint(&painter, QRect(0, 0, 32, 32));
+    painter.end();
+    EXPECT_EQ(painted, icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(painted.format()));
+    EXPECT_NE(icon.pixmap(QSize(32, 32), 1.0, QIcon::Disabled).toImage(), icon.pixmap(QSize(32, 32), 1.0).toImage());
+}
+
+// The application's default font, restored however a test leaves it.
+class DefaultFontKept {
+public:
+    DefaultFontKept() : saved_(QGuiApplication::font()) {}
+    ~DefaultFontKept() { QGuiApplication::setFont(saved_); }
+
+private:
+    const QFont saved_;
+};
+
+TEST(MainWindowFonts, ControlsTakeTheirFaceAndTheDesktopKeepsItsOwnForEverythingElse) {
+    const DefaultFontKept kept;
+    QFont desktop(QStringLiteral("DejaVu Serif"));
+    desktop.setPixelSize(17);
+    QGuiApplication::setFont(desktop);
+    MainWindow window;
+    window.build(std::nullopt);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
+    // Message boxes and menus opened later are in the desktop's font, not the controls' small one.
+    EXPECT_EQ(QGuiApplication::font().toString().toStdString(), desktop.toString().toStdString());
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Chromabox List"), QStringLiteral("Couldn't read list"),
+                    QMessageBox::Ok, window.window());
+    EXPECT_EQ(box.font().family().toStdString(), "DejaVu Serif");
+    EXPECT_EQ(box.font().pixelSize(), 17);
+    // Every control, the code boxes made while the default was theirs included, is in the
+    // controls' face: the first installed of the list, named alone.
+    if (!QFontDatabase::families().contains(QStringLiteral("Liberation Sans"))) {
+        GTEST_SKIP() << "Liberation Sans is not installed";
+    }
+    for (Control c : {Control::CodeBox1, Control::CodeBox5, Control::HintText, Control::QuitButton,
+                      Control::OptionHtmlHex}) {
+        SCOPED_TRACE(static_cast<int>(c));
+        const QWidget* widget = window.control(c);
+        EXPECT_EQ(widget->font().families().join(u',').toStdString(), "Liberation Sans");
+        EXPECT_EQ(QFontInfo(widget->font()).family().toStdString(), "Liberation Sans");
+        EXPECT_EQ(widget->font().pixelSize(), 10);
+    }
 }
 
 TEST(MainWindowLogo, TakesThePicturesOwnSize) {

@@ -439,7 +439,8 @@ void letFramesSettle(QWidget* window) {
 // ("Sans Serif") a search through every installed font, for a font the window never shows. While
 // the controls are made, the default is the window's font, which they load anyway; then the
 // desktop's again, for message boxes and menus. Set through QGuiApplication, so that the widget
-// classes' own fonts from the desktop theme stay as they are and no widget is told of a change.
+// classes' own fonts from the desktop theme stay as they are. (Qt counts the restored font as the
+// program's choice: a desktop font changed while Chromabox runs no longer reaches its menus.)
 class WindowFontAsDefault {
 public:
     explicit WindowFontAsDefault(const QFont& font) : desktopFont_(QGuiApplication::font()) {

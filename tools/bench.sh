@@ -62,24 +62,34 @@ awk '/^BM_ListTeardown.*_median/ {
 
 # Whole processes, start-up up to the first paint, teardown and exit: Chromabox on the examples
 # against a bare window, and Chromabox on a million palettes against a process that only loads them
-# plus a bare window. hyperfine runs the commands in turns; medians, as the machine's noise is
-# one-sided.
+# plus a bare window. hyperfine runs all runs of one command before the next, and this machine's
+# speed drifts over minutes, so the runs are split into rounds that take the commands in turns
+# (forwards, then backwards): every command meets the same phases. Medians over all runs, as the
+# noise is one-sided.
 echo
-echo "Whole process (hyperfine, offscreen, median of runs):"
+echo "Whole process (hyperfine in 5 rounds of turns, offscreen, median of runs):"
 whole() {
   target=$1 warmup=$2 runs=$3
   shift 3
-  QT_QPA_PLATFORM=offscreen hyperfine -N --style none -w "$warmup" -r "$runs" --export-json "$dir/whole.json" \
-    "$@" >/dev/null 2>&1
-  python3 - "$dir/whole.json" "$target" <<'PY'
-import json, sys
-results = json.load(open(sys.argv[1]))["results"]
-for r in results:
-    print(f"  {r['median'] * 1e3:9.1f} ms  {r['command']}")
-ratio = results[0]["median"] / sum(r["median"] for r in results[1:])
-against = "the second" if len(results) == 2 else "the others together"
-print(f"  ratio of the first to {against}: {ratio:.2f} (target <= {sys.argv[2]}x): "
-      + ("holds" if ratio <= float(sys.argv[2]) else "DOES NOT HOLD"))
+  QT_QPA_PLATFORM=offscreen python3 - "$dir" "$target" "$warmup" "$runs" "$@" <<'PY'
+import json, os, statistics, subprocess, sys
+folder, target, warmup, runs, commands = sys.argv[1], float(sys.argv[2]), sys.argv[3], int(sys.argv[4]), sys.argv[5:]
+rounds = 5
+times = {command: [] for command in commands}
+for round_number in range(rounds):
+    order = commands if round_number % 2 == 0 else commands[::-1]
+    path = os.path.join(folder, "whole.json")
+    subprocess.run(["hyperfine", "-N", "--style", "none", "-w", warmup, "-r", str(max(1, runs // rounds)),
+                    "--export-json", path, *order], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for result in json.load(open(path))["results"]:
+        times[result["command"]] += result["times"]
+medians = [statistics.median(times[command]) for command in commands]
+for command, median in zip(commands, medians):
+    print(f"  {median * 1e3:9.1f} ms  {command}  ({len(times[command])} runs)")
+ratio = medians[0] / sum(medians[1:])
+against = "the second" if len(commands) == 2 else "the others together"
+print(f"  ratio of the first to {against}: {ratio:.2f} (target <= {target:g}x): "
+      + ("holds" if ratio <= target else "DOES NOT HOLD"))
 PY
 }
 whole 1.25 10 150 "build-bench/bench/startup_probe chromabox examples/Chromabox.ini 'examples/Palette Logo.png'" \

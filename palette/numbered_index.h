@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -35,6 +36,31 @@ constexpr std::optional<NumberedKey> numbered(Field field, std::basic_string_vie
     return NumberedKey{field, k};
 }
 
+// The number that ends a file's key after its word of wordLength letters, as numbered reads it.
+// Two million keys of a long list come through here, and nearly all of their numbers have at most
+// eight digits: those are read from the key's last eight bytes in one machine word, whatever of the
+// word stands before the digits taken as "0"s. Every byte is checked to be a digit (high half 3, and
+// still 3 once 6 is added), then neighbouring digits are merged in pairs, fours and all eight.
+inline std::optional<NumberedKey> numberedAtEnd(Field field, std::string_view key, std::size_t wordLength) {
+    const std::string_view digits = key.substr(wordLength);
+    if (std::endian::native != std::endian::little || key.size() < 8 || digits.size() > 8 || digits.empty() ||
+        digits[0] < '1' || digits[0] > '9') {
+        return numbered(field, digits);
+    }
+    std::uint64_t word;
+    std::memcpy(&word, key.data() + key.size() - 8, sizeof word);
+    const std::uint64_t digitBytes = ~std::uint64_t{0} << (8 * (8 - digits.size()));
+    word = (word & digitBytes) | (0x3030303030303030u & ~digitBytes);
+    constexpr std::uint64_t highHalves = 0xF0F0F0F0F0F0F0F0u;
+    if (((word & highHalves) | (((word + 0x0606060606060606u) & highHalves) >> 4)) != 0x3333333333333333u) {
+        return std::nullopt;
+    }
+    word = (word & 0x0F0F0F0F0F0F0F0Fu) * 2561 >> 8;              // 10 * first + second, in each pair
+    word = (word & 0x00FF00FF00FF00FFu) * 6553601 >> 16;          // 100 * first pair + second, in each four
+    word = (word & 0x0000FFFF0000FFFFu) * 42949672960001u >> 32;  // 10000 * first four + second
+    return NumberedKey{field, word};
+}
+
 // Setting bit 5 folds a capital ASCII letter to its small one and leaves a small one alone, and
 // only a letter and its capital give the same small letter: exact for words of letters only.
 template <typename Word>
@@ -53,10 +79,10 @@ Word foldedLetters(const char* bytes) {
 // machine word at a time.
 inline std::optional<NumberedKey> classifyKey(std::string_view key) {
     if (key.size() > 4 && detail::foldedLetters<std::uint32_t>(key.data()) == detail::foldedLetters<std::uint32_t>("name"))
-        return detail::numbered(Field::Name, key.substr(4));
+        return detail::numberedAtEnd(Field::Name, key, 4);
     if (key.size() > 9 && detail::foldedLetters<std::uint64_t>(key.data()) == detail::foldedLetters<std::uint64_t>("hexstrin") &&
         (key[8] | 0x20) == 'g')
-        return detail::numbered(Field::HexString, key.substr(9));
+        return detail::numberedAtEnd(Field::HexString, key, 9);
     return std::nullopt;
 }
 std::optional<NumberedKey> classifyKey(std::u16string_view key);

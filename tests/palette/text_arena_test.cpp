@@ -117,6 +117,16 @@ TEST(NumberedIndex, ClassifiesOnlyPaletteKeys) {
         {"GraveAccentIsNotAt", "N`me1", std::nullopt, 0},
         {"AtSignIsNotGraveAccent", "N@me1", std::nullopt, 0},
         {"NonAsciiLetter", "N\xC1ME1", std::nullopt, 0},
+        // Numbers of up to eight digits are read a word at a time; every byte of them is checked.
+        {"EightDigits", "Name98765432", Field::Name, 98765432},
+        {"KeyOfEightBytes", "Name1234", Field::Name, 1234},
+        {"KeyOfSevenBytes", "Name123", Field::Name, 123},
+        {"ColonInAKeyOfEightBytes", "nAME12:4", std::nullopt, 0},
+        {"NineDigits", "HexString987654321", Field::HexString, 987654321},
+        {"ColonJustAboveNine", "Name1234567:", std::nullopt, 0},
+        {"SlashJustBelowZero", "Name1/", std::nullopt, 0},
+        {"HighByteAmongDigits", "Name12\xFF" "4", std::nullopt, 0},
+        {"DigitWithHighBitSet", "Name1\xB2", std::nullopt, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -19,7 +19,6 @@
 
 #include "window/logo_picture.h"
 #include "window/palette_view.h"
-#include "window/wayland_clipboard.h"
 
 namespace chromabox {
 
@@ -110,29 +109,32 @@ void showListFailure(QWidget* over) {
     box.exec();
 }
 
-Commands platformCommands() {
+Commands platformCommands(std::shared_ptr<WaylandClipboard> waylandClipboard) {
     std::function<void(const QString&)> copy = &copyToClipboard;
     // On Wayland the text goes through a data device of our own; see wayland_clipboard.h.
-    if (std::shared_ptr<WaylandClipboard> wayland = WaylandClipboard::create())
-        copy = [wayland](const QString& text) { wayland->setText(text); };
+    if (waylandClipboard) copy = [wayland = std::move(waylandClipboard)](const QString& text) { wayland->setText(text); };
     return {copy, &launchCompanion, &showListFailure};
 }
+
+namespace {
 
 // Who draws the title bar: the desktop, except on Wayland compositors that leave it to each program,
 // where Qt's own would offer to maximise a window of one size. Whoever asked Qt for no title bars
 // at all gets none from us either.
-static WindowFrame windowFrame() {
+WindowFrame windowFrame(const WaylandDesktop& wayland) {
     if (qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION")) return WindowFrame::ByDesktop;
-    return waylandLeavesTitleBarsToPrograms() ? WindowFrame::OwnTitleBar : WindowFrame::ByDesktop;
+    return wayland.leavesTitleBarsToPrograms ? WindowFrame::OwnTitleBar : WindowFrame::ByDesktop;
 }
 
+}  // namespace
+
 void startUp(ProgramState& state, const Commands& commands, const std::filesystem::path& listFile,
-             const std::filesystem::path& logoFile) {
+             const std::filesystem::path& logoFile, WindowFrame frame) {
     state.paletteList.clear();
     state.currentIndex = 1;
     state.quitRequested = 0;
     state.logoPicture = loadLogoPicture(logoFile);
-    buildMainWindow(state.mainWindow, state.logoPicture, windowFrame());
+    buildMainWindow(state.mainWindow, state.logoPicture, frame);
     if (auto list = palette::loadPaletteList(listFile)) {
         state.paletteList = std::move(*list);
     } else if (commands.showListFailure) {
@@ -217,8 +219,11 @@ int runChromabox() {
     const TerminationSignals terminationSignals;
     {
         ProgramState state;
-        const Commands commands = platformCommands();
-        startUp(state, commands);
+        // One read of the compositor's registry serves the clipboard and the title bar.
+        WaylandDesktop wayland = readWaylandDesktop();
+        const WindowFrame frame = windowFrame(wayland);
+        const Commands commands = platformCommands(std::move(wayland.clipboard));
+        startUp(state, commands, palette::ListFileName, LogoFileName, frame);
         runEventLoop(state, commands);
         tearDown(state);
     }

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "window/logo_picture.h"
 #include "window/main_window.h"
 #include "window/program_state.h"
+#include "window/wayland_clipboard.h"
 
 namespace chromabox {
 
@@ -20,8 +22,9 @@ struct Commands {
     std::function<void(QWidget* over)> showListFailure;  // the "Couldn't read list" message
 };
 
-// The real ones: the system clipboard, the companion program, a modal message box.
-Commands platformCommands();
+// The real ones: the system clipboard (through `waylandClipboard` where there is one), the
+// companion program, a modal message box.
+Commands platformCommands(std::shared_ptr<WaylandClipboard> waylandClipboard);
 
 // Replaces the clipboard's contents with `text` as Unicode text. Fails silently.
 void copyToClipboard(const QString& text);
@@ -59,10 +62,11 @@ Action actionFor(Control control, ControlEventType type);
 void handleControlEvent(ProgramState& state, const Commands& commands, Control control, ControlEventType type);
 
 // Start-up after the platform is up: empty list, index 1, logo, window, list, palette 1. The
-// window is visible when this returns, and the list failure, if any, has been shown.
+// window is visible when this returns, and the list failure, if any, has been shown. `frame` says
+// who draws the title bar.
 void startUp(ProgramState& state, const Commands& commands,
              const std::filesystem::path& listFile = palette::ListFileName,
-             const std::filesystem::path& logoFile = LogoFileName);
+             const std::filesystem::path& logoFile = LogoFileName, WindowFrame frame = WindowFrame::ByDesktop);
 
 // While one lives, SIGTERM and SIGINT are close requests: the next event loop, or the one
 // running, ends as for a close request. Instances nest; the outermost restores the former handlers.

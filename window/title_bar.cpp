@@ -7,8 +7,6 @@
 #include <QPainter>
 #include <QWindow>
 
-#include "window/fonts.h"
-
 namespace chromabox {
 
 namespace {
@@ -81,7 +79,7 @@ private:
 TitleBar::TitleBar(QWidget* window) : QWidget(window) {
     setFocusPolicy(Qt::NoFocus);
     setGeometry(0, 0, window->width(), barHeight);
-    QFont font = defaultControlFont();
+    QFont font = window->font();  // the controls' face, already looked up for the window
     font.setPixelSize(13);
     font.setWeight(QFont::Bold);
     setFont(font);

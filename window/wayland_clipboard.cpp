@@ -299,13 +299,6 @@ constexpr wl_registry_listener registryListener = {
     .global_remove = ignore,
 };
 
-// What the last registry read saw, and on which connection: start-up reads the registry once, for
-// the clipboard, and the title bar is decided from that same read instead of another round trip.
-struct LastRead {
-    wl_display* display = nullptr;
-    bool decorationManager = false;
-} lastRead;
-
 // Reads the registry on a queue of its own, so that nothing of Qt's is dispatched meanwhile.
 Globals readGlobals(wl_display* display, wl_event_queue* queue, wl_registry*& registry) {
     Globals globals;
@@ -315,7 +308,6 @@ Globals readGlobals(wl_display* display, wl_event_queue* queue, wl_registry*& re
     wl_proxy_wrapper_destroy(displayOnQueue);
     wl_registry_add_listener(registry, &registryListener, &globals);
     if (wl_display_roundtrip_queue(display, queue) < 0) return {};
-    lastRead = {display, globals.decorationManager};
     return globals;
 }
 
@@ -328,25 +320,12 @@ wl_display* qtDisplay() {
 
 }  // namespace
 
-bool waylandLeavesTitleBarsToPrograms() {
+WaylandDesktop readWaylandDesktop() {
     wl_display* display = qtDisplay();
-    if (!display) return false;
-    if (lastRead.display == display) return !lastRead.decorationManager;
-    wl_event_queue* queue = wl_display_create_queue(display);
-    if (!queue) return false;
-    wl_registry* registry = nullptr;
-    const Globals globals = readGlobals(display, queue, registry);
-    if (registry) wl_registry_destroy(registry);
-    wl_event_queue_destroy(queue);
-    return !globals.decorationManager;
-}
-
-std::unique_ptr<WaylandClipboard> WaylandClipboard::create() {
-    wl_display* display = qtDisplay();
-    if (!display) return nullptr;
+    if (!display) return {};
 
     wl_event_queue* queue = wl_display_create_queue(display);
-    if (!queue) return nullptr;
+    if (!queue) return {};
     wl_registry* registry = nullptr;
     const Globals globals = readGlobals(display, queue, registry);
     auto state = std::make_unique<State>();
@@ -369,9 +348,13 @@ std::unique_ptr<WaylandClipboard> WaylandClipboard::create() {
     }
     if (registry) wl_registry_destroy(registry);
     wl_event_queue_destroy(queue);
-    if (!state->device) return nullptr;
-    wl_display_flush(display);
-    return std::unique_ptr<WaylandClipboard>(new WaylandClipboard(std::move(state)));
+    WaylandDesktop desktop;
+    desktop.leavesTitleBarsToPrograms = !globals.decorationManager;
+    if (state->device) {
+        wl_display_flush(display);
+        desktop.clipboard.reset(new WaylandClipboard(std::move(state)));
+    }
+    return desktop;
 }
 
 WaylandClipboard::WaylandClipboard(std::unique_ptr<State> state) : state_(std::move(state)) {}

@@ -7,6 +7,8 @@
 
 namespace chromabox {
 
+struct WaylandDesktop;
+
 // Puts text on the clipboard of a Wayland session through a data device of its own, on the
 // connection that Qt opened.
 //
@@ -21,9 +23,6 @@ namespace chromabox {
 // without blocking, for as long as it owns the selection.
 class WaylandClipboard {
 public:
-    // Null unless the application runs on Qt's Wayland platform and the compositor offers a seat
-    // and a data device manager.
-    static std::unique_ptr<WaylandClipboard> create();
     ~WaylandClipboard();
     WaylandClipboard(const WaylandClipboard&) = delete;
     WaylandClipboard& operator=(const WaylandClipboard&) = delete;
@@ -34,12 +33,20 @@ public:
     struct State;
 
 private:
+    friend WaylandDesktop readWaylandDesktop();
     explicit WaylandClipboard(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
 
-// True on Qt's Wayland platform when the compositor does not offer to draw title bars
-// (xdg-decoration), as GNOME's mutter and Weston do not: each program draws its own there.
-bool waylandLeavesTitleBarsToPrograms();
+// What start-up needs of the compositor, from one read of its registry on Qt's connection.
+struct WaylandDesktop {
+    // Null unless the application runs on Qt's Wayland platform and the compositor offers a seat
+    // and a data device manager.
+    std::unique_ptr<WaylandClipboard> clipboard;
+    // True when the compositor does not offer to draw title bars (xdg-decoration), as GNOME's
+    // mutter and Weston do not: each program draws its own there. False off Wayland.
+    bool leavesTitleBarsToPrograms = false;
+};
+WaylandDesktop readWaylandDesktop();
 
 }  // namespace chromabox

@@ -105,6 +105,26 @@ printf '%s\\t%s\\t%s\\t%s\\n' "$$" "$(pwd -P)" "$#" "$*" >> '{log}'
 exec sleep 60
 """
 
+# Prints the window that owns the selection named in argv[1] (0 for none). No command-line tool
+# answers this: xclip reports a selection without an owner exactly as one whose owner refuses the
+# target it was asked for.
+SELECTION_OWNER = """
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XGetSelectionOwner.restype = ctypes.c_ulong
+x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+print(x11.XGetSelectionOwner(display, x11.XInternAtom(display, sys.argv[1].encode(), 0)))
+x11.XCloseDisplay(display)
+"""
+
 SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: \w+Sanitizer")
 
 
@@ -303,6 +323,10 @@ class Display:
         if check and result.returncode != 0:
             raise RuntimeError(f"{argv} failed ({result.returncode}): {result.stderr.decode(errors='replace')}")
         return result.stdout if binary else result.stdout.decode(errors="replace")
+
+    def selection_owner(self, selection):
+        """The window that owns the selection named `selection`, 0 when nobody does."""
+        return int(self.run([sys.executable, "-c", SELECTION_OWNER, selection]))
 
     # --- windows -------------------------------------------------------------------------------
 

@@ -25,11 +25,8 @@ class ClipboardManagerTest(ChromaboxTestCase):
         return manager
 
     def manager_owns(self):
-        # xclip asks the owner of a selection by name; only a running manager answers for this one.
-        result = subprocess.run(["xclip", "-o", "-selection", "CLIPBOARD_MANAGER", "-t", "TARGETS"],
-                                env=self.display.tool_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                timeout=5)
-        return b"There is no owner" not in result.stderr
+        # Qt hands the clipboard over at exit only to a manager that owns this selection by then.
+        return self.display.selection_owner("CLIPBOARD_MANAGER") != 0
 
     def test_copied_code_outlives_the_program(self):
         self.start_manager()
@@ -41,6 +38,7 @@ class ClipboardManagerTest(ChromaboxTestCase):
              what="the manager to answer with the code Chromabox copied")
 
     def test_without_a_manager_the_code_ends_with_the_program(self):
+        self.assertEqual(self.display.selection_owner("CLIPBOARD_MANAGER"), 0, "no manager runs on this display")
         app = self.launch({"Chromabox.ini": fixture("three.ini")})
         self.expect_copy(app, lambda: app.click_box(1), "RGB(255, 170, 051)", "a click into box 1")
         app.click_button("Quit")

@@ -76,9 +76,9 @@ import json, os, statistics, subprocess, sys
 folder, target, warmup, runs, commands = sys.argv[1], float(sys.argv[2]), sys.argv[3], int(sys.argv[4]), sys.argv[5:]
 rounds = 5
 times = {command: [] for command in commands}
+path = os.path.join(folder, "whole.json")
 for round_number in range(rounds):
     order = commands if round_number % 2 == 0 else commands[::-1]
-    path = os.path.join(folder, "whole.json")
     subprocess.run(["hyperfine", "-N", "--style", "none", "-w", warmup, "-r", str(max(1, runs // rounds)),
                     "--export-json", path, *order], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     for result in json.load(open(path))["results"]:

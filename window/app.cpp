@@ -19,6 +19,7 @@
 
 #include "window/logo_picture.h"
 #include "window/palette_view.h"
+#include "window/wayland_clipboard.h"
 
 namespace chromabox {
 

@@ -10,9 +10,10 @@
 #include "window/logo_picture.h"
 #include "window/main_window.h"
 #include "window/program_state.h"
-#include "window/wayland_clipboard.h"
 
 namespace chromabox {
+
+class WaylandClipboard;
 
 // The program's effects on the world outside its window, each behind one function that a test
 // can replace or observe.

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -434,26 +435,6 @@ void letFramesSettle(QWidget* window) {
     handle->removeEventFilter(&catcher);
 }
 
-// Qt lays out a new line edit's empty text in the application's default font before the line
-// edit's own font reaches it: a font engine of its own, and for a desktop font named by an alias
-// ("Sans Serif") a search through every installed font, for a font the window never shows. While
-// the controls are made, the default is the window's font, which they load anyway; then the
-// desktop's again, for message boxes and menus. Set through QGuiApplication, so that the widget
-// classes' own fonts from the desktop theme stay as they are. (Qt counts the restored font as the
-// program's choice: a desktop font changed while Chromabox runs no longer reaches its menus.)
-class WindowFontAsDefault {
-public:
-    explicit WindowFontAsDefault(const QFont& font) : desktopFont_(QGuiApplication::font()) {
-        QGuiApplication::setFont(font);
-    }
-    ~WindowFontAsDefault() { QGuiApplication::setFont(desktopFont_); }
-    WindowFontAsDefault(const WindowFontAsDefault&) = delete;
-    WindowFontAsDefault& operator=(const WindowFontAsDefault&) = delete;
-
-private:
-    const QFont desktopFont_;
-};
-
 // Where the controls go: the window itself, or the area below the program's own title bar.
 QWidget* openClientArea(QWidget* window, WindowFrame frame) {
     if (frame == WindowFrame::ByDesktop) return window;
@@ -554,7 +535,16 @@ void MainWindow::build(const std::optional<QImage>& logoPicture, WindowFrame fra
     for (int i = 0; i < fontCount; ++i) fonts_[static_cast<std::size_t>(i)] = loadFont(static_cast<FontNumber>(i + 1));
     optionBackgroundBrush_ = QBrush(WindowTan, Qt::SolidPattern);
     const BuildParts parts{client, fonts_, logoPicture, new QButtonGroup(window_.get()), optionBackgroundBrush_};
-    const WindowFontAsDefault windowFontAsDefault(window_->font());
+    // Qt lays out a new line edit's empty text in the application's default font before the line
+    // edit's own font reaches it: a font engine of its own, and for a desktop font named by an alias
+    // ("Sans Serif") a search through every installed font, for a font the window never shows. While
+    // the controls are made, the default is the window's font, which they load anyway; then the
+    // desktop's again, for message boxes and menus. Set through QGuiApplication, so that the widget
+    // classes' own fonts from the desktop theme stay as they are. (Qt counts the restored font as the
+    // program's choice: a desktop font changed while Chromabox runs no longer reaches its menus.)
+    const QFont desktopFont = QGuiApplication::font();
+    QGuiApplication::setFont(window_->font());
+    const auto restoreDesktopFont = qScopeGuard([&desktopFont] { QGuiApplication::setFont(desktopFont); });
     for (const ControlSpec& row : layout) {
         QWidget* widget = createControl(row, parts);
         widget->show();

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -371,18 +372,9 @@ TEST(MainWindowIcon, GivesEachSizeItsOwnPictureAndNeverEnlargesOne) {
     EXPECT_NE(icon.pixmap(QSize(32, 32), 1.0, QIcon::Disabled).toImage(), icon.pixmap(QSize(32, 32), 1.0).toImage());
 }
 
-// The application's default font, restored however a test leaves it.
-class DefaultFontKept {
-public:
-    DefaultFontKept() : saved_(QGuiApplication::font()) {}
-    ~DefaultFontKept() { QGuiApplication::setFont(saved_); }
-
-private:
-    const QFont saved_;
-};
-
 TEST(MainWindowFonts, ControlsTakeTheirFaceAndTheDesktopKeepsItsOwnForEverythingElse) {
-    const DefaultFontKept kept;
+    // The application's default font, restored however the test ends.
+    const auto restore = qScopeGuard([saved = QGuiApplication::font()] { QGuiApplication::setFont(saved); });
     QFont desktop(QStringLiteral("DejaVu Serif"));
     desktop.setPixelSize(17);
     QGuiApplication::setFont(desktop);

@@ -15,7 +15,9 @@ set(CMAKE_RANLIB ${CHROMABOX_MINGW_TRIPLET}-ranlib CACHE FILEPATH "")
 
 # Libraries and headers come from the mingw tree and from prefixes named in CMAKE_PREFIX_PATH (the
 # libpng that tools/windows.sh builds); programs run on the build machine come from the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${CHROMABOX_MINGW_TRIPLET})
+# Each prefix is a root of its own: the mingw tree's libraries would otherwise be looked for
+# under the mingw tree again.
+set(CMAKE_FIND_ROOT_PATH /usr/${CHROMABOX_MINGW_TRIPLET} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -83,3 +83,10 @@ class HarnessWindow(unittest.TestCase):
 
         self.display.run(["wmctrl", "-i", "-c", hex(window)])
         self.assertEqual(app.wait_exit(), 7, app.stderr())
+
+    def test_dpi_is_set_in_the_prefix(self):
+        key = "HKCU\\Control Panel\\Desktop"
+        self.addCleanup(self.prefix.set_dpi, 96)
+        self.prefix.set_dpi(144)
+        out = self.prefix.wine(["reg", "query", key, "/v", "LogPixels"]).stdout.decode(errors="replace")
+        self.assertRegex(out, r"LogPixels\s+REG_DWORD\s+0x90\b")

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QWidget>
 
-#include "window/main_window.h"
+#include "qt/main_window.h"
 
 namespace bench {
 

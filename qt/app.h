@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include "window/logo_picture.h"
-#include "window/main_window.h"
-#include "window/program_state.h"
+#include "qt/logo_picture.h"
+#include "qt/main_window.h"
+#include "qt/program_state.h"
 
 namespace chromabox {
 

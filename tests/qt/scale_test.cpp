@@ -13,8 +13,8 @@
 
 #include <cmath>
 
-#include "window/app.h"
-#include "window/palette_view.h"
+#include "qt/app.h"
+#include "qt/palette_view.h"
 
 namespace chromabox {
 namespace {

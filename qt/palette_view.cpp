@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "window/palette_view.h"
+#include "qt/palette_view.h"
 
 #include <QString>
 
-#include "window/accessibility.h"
+#include "qt/accessibility.h"
 
 namespace chromabox {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "palette/palette_list.h"
-#include "window/main_window.h"
+#include "qt/main_window.h"
 
 namespace chromabox {
 

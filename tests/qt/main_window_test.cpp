@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/main_window.h"
+#include "qt/main_window.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/window/window_test_support.h"
+#include "tests/qt/window_test_support.h"
 
 namespace chromabox {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/app.h"
+#include "qt/app.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,9 +17,9 @@
 
 #include <csignal>
 
-#include "window/logo_picture.h"
-#include "window/palette_view.h"
-#include "window/wayland_clipboard.h"
+#include "qt/logo_picture.h"
+#include "qt/palette_view.h"
+#include "qt/wayland_clipboard.h"
 
 namespace chromabox {
 

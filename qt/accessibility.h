@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "palette/colour_codes.h"
-#include "window/main_window.h"
+#include "qt/main_window.h"
 
 class QObject;
 class QWidget;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/main_window.h"
+#include "qt/main_window.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -30,8 +30,8 @@
 #include <optional>
 #include <string_view>
 
-#include "window/accessibility.h"
-#include "window/logo_picture.h"
+#include "qt/accessibility.h"
+#include "qt/logo_picture.h"
 
 namespace chromabox {
 

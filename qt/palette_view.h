@@ -5,8 +5,8 @@
 
 #include "palette/colour_codes.h"
 #include "palette/palette_list.h"
-#include "window/main_window.h"
-#include "window/program_state.h"
+#include "qt/main_window.h"
+#include "qt/program_state.h"
 
 namespace chromabox {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "window/palette_view.h"
+#include "qt/palette_view.h"
 
 #include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include "window/program_state.h"
+#include "qt/program_state.h"
 
 namespace chromabox {
 namespace {

@@ -8,10 +8,10 @@
 #include <functional>
 #include <vector>
 
-#include "tests/window/window_test_support.h"
-#include "window/accessibility.h"
-#include "window/app.h"
-#include "window/palette_view.h"
+#include "tests/qt/window_test_support.h"
+#include "qt/accessibility.h"
+#include "qt/app.h"
+#include "qt/palette_view.h"
 
 namespace chromabox {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/app.h"
+#include "qt/app.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,8 +19,8 @@
 #include <set>
 
 #include "tests/support/temp_dir.h"
-#include "tests/window/window_test_support.h"
-#include "window/palette_view.h"
+#include "tests/qt/window_test_support.h"
+#include "qt/palette_view.h"
 
 namespace chromabox {
 namespace {

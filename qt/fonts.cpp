@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/fonts.h"
+#include "qt/fonts.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/accessibility.h"
+#include "qt/accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -16,8 +16,8 @@
 #include <optional>
 
 #include "palette/colour_codes.h"
-#include "window/fonts.h"
-#include "window/title_bar.h"
+#include "qt/fonts.h"
+#include "qt/title_bar.h"
 
 class QWidget;
 

@@ -1,74 +1,57 @@
 // SPDX-License-Identifier: MIT
 #include "qt/palette_view.h"
 
-#include <QString>
-
-#include "qt/accessibility.h"
+#include "qt/convert.h"
 
 namespace chromabox {
-namespace {
 
-QString toQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+std::u16string MainWindowSurface::text(Control box) const { return toU16String(window_.text(box)); }
+
+void MainWindowSurface::show(const PaletteView& view) {
+    window_.setText(Control::PaletteNameLabel, toQString(view.name));
+    for (int k = 0; k < palette::colourCount; ++k) {
+        window_.setBackground(swatch(k), toQColor(view.swatchColours[static_cast<std::size_t>(k)]));
+    }
+    for (int k = 0; k < palette::colourCount; ++k) {
+        window_.setText(codeBox(k), toQString(view.codes[static_cast<std::size_t>(k)]));
+    }
 }
 
-// Shows the current palette in "RGB(" and checks its option button, as every navigation does.
-// The focus stays on the button, so a screen reader would otherwise say nothing of the new palette.
-void showCurrentAsRgb(ProgramState& state) {
-    showPalette(state.mainWindow, state.paletteList, state.currentIndex, palette::DisplayFormat::FormatRgb);
-    state.mainWindow.setChecked(Control::OptionRgb, true);
-    if (const auto entry = selectPalette(state.paletteList, state.currentIndex)) {
-        state.mainWindow.announce(paletteAnnouncement(toQString(entry->name), state.currentIndex,
-                                                      palette::paletteCount(state.paletteList)));
-    }
+void MainWindowSurface::setChecked(Control option) { window_.setChecked(option, true); }
+
+void MainWindowSurface::copyToClipboard(std::u16string_view text) {
+    if (copy_ && *copy_) (*copy_)(toQString(text));
+}
+
+void MainWindowSurface::launchCompanion() {
+    if (launch_ && *launch_) (*launch_)();
+}
+
+void MainWindowSurface::codeCopied(Control box, std::u16string_view text) {
+    window_.announceCopied(box, toQString(text));
+}
+
+void MainWindowSurface::announce(std::u16string_view message) { window_.announce(toQString(message)); }
+
+void showPalette(MainWindow& window, const palette::PaletteList& list, std::int32_t index,
+                 palette::DisplayFormat format) {
+    MainWindowSurface surface(window);
+    showPalette(list, surface, index, format);
+}
+
+namespace {
+
+void run(ProgramState& state, Action action, Control control) {
+    MainWindowSurface surface(state.mainWindow);
+    action(state, surface, control);
 }
 
 }  // namespace
 
-std::optional<palette::PaletteEntry> selectPalette(const palette::PaletteList& list, std::int32_t index) {
-    const std::int32_t count = palette::paletteCount(list);
-    if (index <= 0 || count == 0) return std::nullopt;
-    return list[static_cast<std::size_t>(std::min(index, count) - 1)];
-}
-
-void showPalette(MainWindow& window, const palette::PaletteList& list, std::int32_t index,
-                 palette::DisplayFormat format) {
-    const std::optional<palette::PaletteEntry> entry = selectPalette(list, index);
-    if (!entry) return;
-    window.setText(Control::PaletteNameLabel, toQString(entry->name));
-    const auto codes = palette::splitHexCodes(entry->hexString);
-    for (int k = 0; k < palette::colourCount; ++k) {
-        window.setBackground(swatch(k), colourFromValue(palette::hexCodeToColour(codes[static_cast<std::size_t>(k)])));
-    }
-    for (int k = 0; k < palette::colourCount; ++k) {
-        const QString text = toQString(palette::codeText(codes[static_cast<std::size_t>(k)], format));
-        window.setText(codeBox(k), text);
-    }
-}
-
-void goFirst(ProgramState& state) {
-    if (state.paletteList.empty()) return;
-    state.currentIndex = 1;
-    showCurrentAsRgb(state);
-}
-
-void goPrevious(ProgramState& state) {
-    if (state.paletteList.empty()) return;
-    if (state.currentIndex != 1) state.currentIndex -= 1;
-    showCurrentAsRgb(state);
-}
-
-void goNext(ProgramState& state) {
-    if (state.paletteList.empty()) return;
-    if (state.currentIndex != palette::paletteCount(state.paletteList)) state.currentIndex += 1;
-    showCurrentAsRgb(state);
-}
-
-void goLast(ProgramState& state) {
-    if (state.paletteList.empty()) return;
-    state.currentIndex = palette::paletteCount(state.paletteList);
-    showCurrentAsRgb(state);
-}
+void goFirst(ProgramState& state) { run(state, actions::goFirst, Control::FirstButton); }
+void goPrevious(ProgramState& state) { run(state, actions::goPrevious, Control::PrevButton); }
+void goNext(ProgramState& state) { run(state, actions::goNext, Control::NextButton); }
+void goLast(ProgramState& state) { run(state, actions::goLast, Control::LastButton); }
 
 void showInFormat(ProgramState& state, palette::DisplayFormat format) {
     showPalette(state.mainWindow, state.paletteList, state.currentIndex, format);

@@ -38,21 +38,6 @@ protected:
     ProgramState state;
 };
 
-TEST(SelectPalette, ClampsAboveAndSelectsNothingAtZeroOrBelow) {
-    const PaletteList three = numberedPalettes(3);
-    struct Row {
-        std::int32_t index;
-        int expected;  // 0-based entry, -1 for none
-    };
-    const Row rows[] = {{1, 0}, {2, 1}, {3, 2}, {4, 2}, {2147483647, 2}, {0, -1}, {-1, -1}, {-2147483647 - 1, -1}};
-    for (const auto& row : rows) {
-        const auto expected =
-            row.expected < 0 ? std::nullopt : std::optional(three[static_cast<std::size_t>(row.expected)]);
-        EXPECT_EQ(selectPalette(three, row.index), expected) << row.index;
-    }
-    EXPECT_EQ(selectPalette(PaletteList{}, 1), std::nullopt);
-}
-
 TEST_F(PaletteViewTest, ShowsNameColoursAndCodesInEachFormat) {
     load({{u"Harbour & Co", u"#0B3C5D,#328cc1,D9B310, 1D2731,F4F4F4,999999"}});
     struct Row {

@@ -7,6 +7,12 @@
 // It does not wait for events, make controls, read files or touch the clipboard itself: a
 // front-end turns its platform's notifications into handleControlEvent calls and implements the
 // seam with its widgets or handles and its clipboard and process calls.
+//
+// A front-end's run, in this order: ProgramValues as constructed (no palettes, currentIndex 1);
+// the logo (LogoFileName); the window, shown before its controls, then the controls from
+// layout.h's table; palette::loadPaletteList, whose failure shows the listFailure box over the
+// window and goes on with no palettes; showPalette(list, surface, 1, FormatRgb); then events until
+// a close request, or until an event leaves quitRequested at 1. The exit code is always 0.
 
 #include <cstdint>
 #include <string>

@@ -8,10 +8,9 @@
 #include <optional>
 #include <span>
 
-namespace chromabox {
+#include "window/program.h"  // LogoFileName
 
-// The logo's file, looked for in the working directory.
-inline constexpr const char* LogoFileName = "Palette Logo.png";
+namespace chromabox {
 
 // No logo may need more than this once decoded (width * height * 4 bytes); a picture that
 // declares more is refused before anything that large is allocated. Files larger than this are

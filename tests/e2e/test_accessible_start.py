@@ -27,8 +27,9 @@ tearDownModule = a11y.tearDownModule
 WINDOW = "Chromabox 1.0"
 FIRST_BOX = "Colour 1 code"
 # How long a start may take to be heard. A start that is heard at all is heard well within it; one
-# that is not waits it out, so it bounds the set's time too.
+# that is not waits it out, so a set stops after a few of those: it has failed by then anyway.
 HEARD_WITHIN = 8.0
+ENOUGH_MISSES = 5
 
 
 def runs(variable, default):
@@ -80,7 +81,10 @@ class StartTestCase(a11y.A11yTestCase):
         app.key("Tab")
 
     def report(self, what, heard, total, misses, started):
-        print(f"\n{what}: {heard} of {total} starts heard ({time.monotonic() - started:.0f} s)", file=sys.stderr)
+        made = heard + len(misses)
+        stopped = f", stopped after {made} starts" if made < total else ""
+        print(f"\n{what}: {heard} of {total} starts heard ({time.monotonic() - started:.0f} s{stopped})",
+              file=sys.stderr)
         for miss in misses:
             print(f"  {miss}", file=sys.stderr)
 
@@ -94,6 +98,8 @@ class ListenerHearsEveryStartTest(StartTestCase):
         total = runs("CHROMABOX_START_RUNS", 30)
         heard, misses, started = 0, [], time.monotonic()
         for run in range(1, total + 1):
+            if len(misses) >= ENOUGH_MISSES:
+                break
             events.clear()
             app = self.chromabox()
             self.start_and_tab(app)
@@ -134,6 +140,8 @@ class ScreenReaderHearsEveryStartTest(a11y.ScreenReaderTestCase, StartTestCase):
         frame, box = f"{WINDOW} frame", f"{FIRST_BOX} read only text"
         heard, misses, started = 0, [], time.monotonic()
         for run in range(1, total + 1):
+            if len(misses) >= ENOUGH_MISSES:
+                break
             app = self.chromabox()
             self.heard([])  # whatever the last start left Orca saying
             app.start()

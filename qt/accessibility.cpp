@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLineEdit>
@@ -256,6 +257,46 @@ QAccessibleInterface* accessibleFor(const QString& /*className*/, QObject* objec
     return nullptr;
 }
 
+// Qt's AT-SPI bridge joins the accessibility bus only when the bus's address comes back, which the
+// event loop delivers; until then it drops every event. An address that comes after the desktop has
+// activated the window leaves screen readers unaware that the window opened and of where the focus
+// is: they are told then, as they would have been told at the activation. When the bridge is ready
+// before the activation, Qt tells of it itself and nothing is added here.
+class WindowAccessibility::LateBridge : public QAccessible::ActivationObserver {
+public:
+    explicit LateBridge(const WindowAccessibility& owner) : owner_(owner) {
+        QAccessible::installActivationObserver(this);
+    }
+    ~LateBridge() override { QAccessible::removeActivationObserver(this); }
+    LateBridge(const LateBridge&) = delete;
+    LateBridge& operator=(const LateBridge&) = delete;
+
+    void accessibilityActiveChanged(bool active) override {
+        const bool joined = active && !active_;
+        active_ = active;
+        QWidget* window = owner_.window();
+        if (!joined || !window || !window->isActiveWindow()) return;
+        // Qt reports the change before its bridge has what sends events on the bus; that is made
+        // when the report returns, before the event loop runs again.
+        QTimer::singleShot(0, window, [window] {
+            if (!window->isActiveWindow()) return;  // deactivated meanwhile: heard as it happens
+            QAccessible::State activated;
+            activated.active = true;
+            QAccessibleStateChangeEvent activation(window, activated);
+            QAccessible::updateAccessibility(&activation);
+            // The window itself holds the focus until a control takes it.
+            QWidget* focus = QApplication::focusWidget();
+            QAccessibleEvent focused(focus && focus->window() == window ? focus : window, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focused);
+        });
+    }
+
+private:
+    const WindowAccessibility& owner_;
+    bool active_ = false;
+};
+
+WindowAccessibility::WindowAccessibility() = default;
 WindowAccessibility::~WindowAccessibility() { detach(); }
 
 void WindowAccessibility::attach(QWidget* window, const std::array<QWidget*, controlCount>& controls) {
@@ -275,9 +316,11 @@ void WindowAccessibility::attach(QWidget* window, const std::array<QWidget*, con
     toldSwatchTexts_.fill(QString());
     announcement_.clear();
     described = this;
+    lateBridge_ = std::make_unique<LateBridge>(*this);
 }
 
 void WindowAccessibility::detach() {
+    lateBridge_.reset();
     if (described == this) described = nullptr;
     window_ = nullptr;
     controls_ = nullptr;

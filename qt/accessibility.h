@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "palette/colour_codes.h"
@@ -23,7 +24,7 @@ namespace chromabox {
 // no focus. One window at a time is described; the others get Qt's own descriptions.
 class WindowAccessibility {
 public:
-    WindowAccessibility() = default;
+    WindowAccessibility();
     ~WindowAccessibility();
     WindowAccessibility(const WindowAccessibility&) = delete;
     WindowAccessibility& operator=(const WindowAccessibility&) = delete;
@@ -60,6 +61,8 @@ public:
     std::optional<Control> controlOf(const QObject* object) const;
 
 private:
+    class LateBridge;
+
     QWidget* control(Control c) const;
 
     QWidget* window_ = nullptr;
@@ -79,6 +82,8 @@ private:
     std::array<QString, palette::colourCount> toldDescriptions_;
     std::array<QString, palette::colourCount> toldSwatchTexts_;
     QString announcement_;
+    // Tells assistive technology of the window's activation and focus when it could not hear them.
+    std::unique_ptr<LateBridge> lateBridge_;
 };
 
 }  // namespace chromabox

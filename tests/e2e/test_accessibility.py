@@ -375,8 +375,8 @@ class AccessibilityTreeTest(A11yTestCase):
         self.quit(self.app)
 
 
-class ScreenReaderTest(A11yTestCase):
-    """What Orca says, from the utterances it hands its speech output."""
+class ScreenReaderTestCase(A11yTestCase):
+    """Orca running on the bus, and what it says, from the utterances it hands its speech output."""
 
     def setUp(self):
         super().setUp()
@@ -428,6 +428,10 @@ class ScreenReaderTest(A11yTestCase):
         said = self.utterances()[self.read:]
         self.read += len(said)
         return said
+
+
+class ScreenReaderTest(ScreenReaderTestCase):
+    """What Orca says while a user pages, tabs, chooses and reviews."""
 
     def test_a_screen_reader_user_pages_tabs_chooses_and_reviews(self):
         # Another program to switch to, there before Chromabox starts.

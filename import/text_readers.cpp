@@ -164,6 +164,12 @@ void cssValueColours(std::u16string_view value, std::vector<Rgb>& colours) {
     };
     for (std::size_t i = 0; i < value.size(); ++i) {
         if (i > 0 && isNameChar(value[i - 1])) continue;  // only at the start of a word
+        if (startsWithNoCase(value.substr(i), u"url(")) {  // a fragment of an address is not a colour
+            const std::size_t close = value.find(u')', i);
+            if (close == std::u16string_view::npos) return;
+            i = close;
+            continue;
+        }
         if (value[i] == u'#') {
             std::size_t end = i + 1;
             while (end < value.size() && isNameChar(value[end])) ++end;
@@ -245,7 +251,7 @@ ReadResult readJasc(std::u16string_view text, std::u16string_view fallbackName) 
             const auto n = takeNumber(digits);
             if (!n || !digits.empty() || *n < 1 || *n != std::floor(*n) || *n > 1e9) error = "line 3 is not a count of colours";
             else count = static_cast<std::size_t>(*n);
-        } else if (number > 3 && colours.size() < count) {
+        } else if (number > 3 && colours.size() < count && !trimmed.empty()) {
             Rgb colour;
             if (auto why = takeByteTriple(trimmed, colour); !why.empty()) error = "line " + str(number) + " " + why;
             else colours.push_back(colour);

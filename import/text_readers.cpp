@@ -188,7 +188,7 @@ void cssValueColours(std::u16string_view value, std::vector<Rgb>& colours) {
             if (!startsWithNoCase(value.substr(i), function)) continue;
             const std::size_t open = i + function.size();
             const std::size_t close = value.find(u')', open);
-            if (close == std::u16string_view::npos) break;
+            if (close == std::u16string_view::npos) return;  // nothing further can close either
             std::u16string lower(function);
             if (const auto colour = cssFunctionColour(lower, value.substr(open, close - open))) add(*colour);
             i = close;

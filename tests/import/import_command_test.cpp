@@ -359,4 +359,43 @@ TEST(ImportCommand, ImportsEveryPaletteThatGimpShips) {
     EXPECT_EQ(at, list.size());
 }
 
+// The colours of a LibreOffice colour table, by this test's own reading of its draw:color attributes.
+std::vector<std::string> socCodes(const fs::path& file) {
+    std::vector<std::string> codes;
+    const std::string text = readFile(file);
+    const std::string attribute = "draw:color=\"#";
+    for (std::size_t at = text.find("<draw:color "); at != std::string::npos; at = text.find("<draw:color ", at + 1)) {
+        const std::size_t code = text.find(attribute, at) + attribute.size();
+        std::string hex = text.substr(code, 6);
+        for (char& c : hex) c = c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
+        codes.push_back(hex);
+    }
+    return codes;
+}
+
+TEST(ImportCommand, ImportsEveryColourTableLibreOfficeShips) {
+    const fs::path folder = "/usr/lib/libreoffice/share/palette";
+    if (!fs::is_directory(folder)) GTEST_SKIP() << "libreoffice-common is not installed (tools/install-deps.sh test installs it)";
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".soc") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 5u);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        TempDir dir;
+        const Outcome o = run(dir, {"-o", "office.ini", file.string()});
+        ASSERT_EQ(o.exit, 0) << o.err;
+        const auto list = importing::readList(readFile(dir.path() / "office.ini"));
+        const std::vector<std::string> codes = socCodes(file);
+        ASSERT_FALSE(codes.empty());
+        ASSERT_EQ(list.size(), (codes.size() + 4) / 5);
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            std::string expected;
+            for (std::size_t i = 0; i < 5; ++i) expected += (i ? "," : "") + codes[std::min(k * 5 + i, codes.size() - 1)];
+            EXPECT_EQ(importing::encodeUtf8(list[k].hexString), expected) << "palette " << k + 1;
+        }
+    }
+}
+
 }  // namespace

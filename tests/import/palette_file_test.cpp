@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <span>
 #include <optional>
 #include <string>
 #include <vector>
@@ -200,6 +202,45 @@ TEST(PaletteFile, ReadsEveryCutOfABinaryFileWithoutFault) {
             if (whole.everyCutRefused) {
                 EXPECT_FALSE(result.read.ok()) << n;
             }
+        }
+    }
+}
+
+// A byte source that hands out `bytes` a few at a time and can fail after some of them.
+struct TrickleSource {
+    std::string bytes;
+    std::size_t failAfter = std::string::npos;
+    std::size_t at = 0;
+    std::optional<std::size_t> read(std::span<char> into) {
+        if (at >= failAfter) return std::nullopt;
+        const std::size_t n = std::min({into.size(), bytes.size() - at, std::size_t{3}});
+        std::copy_n(bytes.data() + at, n, into.data());
+        at += n;
+        return n;
+    }
+};
+
+TEST(PaletteFile, CollectsBytesFromAByteSourceUpToItsCap) {
+    struct Case {
+        const char* name;
+        TrickleSource source;
+        std::size_t cap;
+        std::optional<std::string> expected;
+    };
+    const std::string gimp = "GIMP Palette\n1 2 3\n";
+    const Case cases[] = {
+        {"WholeInSmallPieces", {gimp}, 100, gimp},
+        {"ExactlyAtTheCap", {gimp}, gimp.size(), gimp},
+        {"OneByteOverTheCap", {gimp}, gimp.size() - 1, std::nullopt},
+        {"ReadingFailsPartWay", {gimp, 9}, 100, std::nullopt},
+        {"Empty", {""}, 100, std::string()},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = importing::collectBytes(c.source, c.cap);
+        ASSERT_EQ(bytes.has_value(), c.expected.has_value());
+        if (bytes) {
+            EXPECT_EQ(std::string(bytes->begin(), bytes->end()), *c.expected);
         }
     }
 }

@@ -103,8 +103,10 @@ std::string acoColour(std::uint16_t space, const std::uint16_t (&v)[4], Rgb& col
             colour = labD50ToRgb(v[0] / 100.0, signedValue(v[1]) / 100, signedValue(v[2]) / 100);
             return {};
         }
-        case 8: colour = greyToRgb(v[0] / 10000.0); return {};  // lightness in hundredths of a per cent
-        case 9: colour = cmykToRgb(v[0] / 10000.0, v[1] / 10000.0, v[2] / 10000.0, v[3] / 10000.0); return {};
+        // Grey is black ink in hundredths of a per cent, 0 white, as Photoshop's picker shows it.
+        case 8: colour = greyToRgb(1 - v[0] / 10000.0); return {};
+        // Inks in hundredths of a per cent, 10000 none, the other way round like space 2.
+        case 9: colour = cmykToRgb(1 - v[0] / 10000.0, 1 - v[1] / 10000.0, 1 - v[2] / 10000.0, 1 - v[3] / 10000.0); return {};
         default:
             return "is in colour space " + str(space) +
                    ", a colour book's, which stores no colour values that could be converted";

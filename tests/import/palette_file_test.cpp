@@ -70,8 +70,9 @@ const std::vector<ReadCase>& readCases() {
         {"AcoVersion1EachModel",
          fixtures::acoSection(1, {AcoColour{0, 0xFFFF, 0x8080, 0, 0, {}}, AcoColour{1, 0x5555, 0xFFFF, 0xFFFF, 0, {}},
                                   AcoColour{2, 0, 0xFFFF, 0xFFFF, 0xFFFF, {}}, AcoColour{7, 5000, 0, 0, 0, {}},
-                                  AcoColour{8, 2500, 0, 0, 0, {}}, AcoColour{9, 0, 0, 0, 10000, {}}}),
-         u"aco", PaletteFormat::PhotoshopSwatches, {{u"file", {"FF8000", "00FF00", "00FFFF", "777777", "404040", "000000"}}}},
+                                  AcoColour{8, 2500, 0, 0, 0, {}}, AcoColour{9, 10000, 10000, 10000, 5000, {}}}),
+         // Grey 2500 is 25 % black ink: 0.75 * 255 = 191.25; wide CMYK 5000 is 50 % of black.
+         u"aco", PaletteFormat::PhotoshopSwatches, {{u"file", {"FF8000", "00FF00", "00FFFF", "777777", "BFBFBF", "808080"}}}},
         {"AcoVersion2AfterVersion1IsWhatCounts",
          fixtures::acoSection(1, {AcoColour{0, 0, 0, 0, 0, {}}})
              .append(fixtures::acoSection(2, {AcoColour{0, 0xFFFF, 0xFFFF, 0xFFFF, 0, u"Weiß ✓"}})),

@@ -162,6 +162,21 @@ TEST(ImportCommand, AddsToAListKeepingThePreviousVersion) {
               (std::set<std::string>{"six.hex", "one.gpl", "Chromabox.ini", "Chromabox.ini.bak", "Chromabox.ini.bak2"}));
 }
 
+TEST(ImportCommand, AddsToALatin1ListWithCrLineEndsAndAGroupRewritingItAsUtf8) {
+    TempDir dir;
+    dir.write("one.gpl", oneColour);
+    const std::string old = "Name1 = Caf\xE9\rHexString1 = 8C3B1F,D9822B,F2C14E,6B7F3A,3E2A1E\r\r[Archive]\rName2 = Not read\r";
+    dir.write("Chromabox.ini", old);
+    const Outcome o = run(dir, {"-a", "Chromabox.ini", "one.gpl"});
+    ASSERT_EQ(o.exit, 0) << o.err;
+    EXPECT_NE(o.out.find("The list was rewritten as UTF-8 to hold names beyond Latin-1."), std::string::npos) << o.out;
+    EXPECT_EQ(readFile(dir.path() / "Chromabox.ini"),
+              "\xEF\xBB\xBFName1 = Caf\xC3\xA9\rHexString1 = 8C3B1F,D9822B,F2C14E,6B7F3A,3E2A1E\r\r"
+              "Name2 = \xD0\x9E\xD1\x81\xD0\xB5\xD0\xBD\xD1\x8C\rHexString2 = FF0000,FF0000,FF0000,FF0000,FF0000\r\r"
+              "[Archive]\rName2 = Not read\r");
+    EXPECT_EQ(readFile(dir.path() / "Chromabox.ini.bak"), old);
+}
+
 TEST(ImportCommand, AddingKeepsTheListsPermissionsAndALinkToIt) {
     TempDir dir;
     dir.write("six.hex", sixColours);

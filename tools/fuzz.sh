@@ -18,7 +18,7 @@ esac
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCHROMABOX_FUZZ=ON -DCHROMABOX_WINDOW=ON -DCHROMABOX_TESTS=OFF -DCHROMABOX_WERROR=ON
-targets="list_file_fuzz list_parser_fuzz text_arena_fuzz colour_codes_fuzz logo_picture_fuzz"
+targets="list_file_fuzz list_parser_fuzz text_arena_fuzz colour_codes_fuzz logo_picture_fuzz ase_fuzz aco_fuzz riff_pal_fuzz palette_file_fuzz"
 # shellcheck disable=SC2086
 cmake --build build-fuzz --target $targets
 

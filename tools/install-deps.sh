@@ -18,7 +18,7 @@ test_packages="libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-1
 imagemagick wmctrl x11-utils x11-apps libinih-dev libsimpleini-dev hyperfine weston desktop-file-utils appstream \
 file man-db python3 xfce4-clipman time lintian sway wl-clipboard grim \
 dbus-daemon at-spi2-core libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend python3-pyatspi \
-gir1.2-atspi-2.0 orca speech-dispatcher mutter python3-gi xwayland kwin-wayland x11-xserver-utils gdb"
+gir1.2-atspi-2.0 orca speech-dispatcher mutter python3-gi xwayland kwin-wayland x11-xserver-utils gdb gimp-data libreoffice-common"
 
 case "${1:-run}" in
   run) wanted=$run_packages ;;

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """The Debian package as a user gets it from tools/package.sh: lintian finds nothing to report on
-it, it holds what `cmake --install` installs, its program is stripped with the debug symbols in the
--dbgsym package, its manual page, desktop entry and metainfo validate, and the packaged program
-comes up on a real X display and ends with exit code 0 on a close request.
+it, it holds what `cmake --install` installs, its two programs are stripped with the debug symbols in
+the -dbgsym package, its manual pages, desktop entry and metainfo validate, chromabox-import makes
+and extends a list, and the packaged program comes up on a real X display and ends with exit code 0
+on a close request.
 
 The package is built from a copy of the sources in a temporary folder (a Release build without
 sanitizers), so the build folder under test is left as it was. Exits 77 when a tool that the
@@ -28,9 +29,11 @@ import harness  # noqa: E402
 SKIP = 77
 APP_ID = "org.chromabox.Chromabox"
 PROGRAM = "usr/bin/chromabox"
+IMPORT_PROGRAM = "usr/bin/chromabox-import"
 DESKTOP_ENTRY = "usr/share/applications/%s.desktop" % APP_ID
 METAINFO = "usr/share/metainfo/%s.metainfo.xml" % APP_ID
 MANUAL_PAGE = "usr/share/man/man1/chromabox.1.gz"
+IMPORT_MANUAL_PAGE = "usr/share/man/man1/chromabox-import.1.gz"
 EXAMPLES = "usr/share/doc/chromabox/examples"
 # What the package holds beyond `cmake --install`, and what it leaves out: the copyright file
 # carries the licence.
@@ -119,7 +122,8 @@ class Package(unittest.TestCase):
         installed, packaged = files_under(stage), files_under(self.root)
         self.assertEqual(packaged - installed, DEBIAN_ONLY)
         self.assertEqual(installed - packaged, INSTALL_ONLY)
-        for relative in (PROGRAM, DESKTOP_ENTRY, METAINFO, "usr/share/man/man1/chromabox.1",
+        for relative in (PROGRAM, IMPORT_PROGRAM, DESKTOP_ENTRY, METAINFO, "usr/share/man/man1/chromabox.1",
+                         "usr/share/man/man1/chromabox-import.1",
                          "usr/share/icons/hicolor/scalable/apps/%s.svg" % APP_ID,
                          "usr/share/icons/hicolor/48x48/apps/%s.png" % APP_ID,
                          EXAMPLES + "/Chromabox.ini", EXAMPLES + "/Palette Logo.png"):
@@ -128,15 +132,17 @@ class Package(unittest.TestCase):
         self.assertEqual(starts_and_ends_offscreen(os.path.join(stage, PROGRAM), stage, self.tmp), 0)
 
     def test_program_stripped_with_symbols_in_dbgsym(self):
-        program = os.path.join(self.root, PROGRAM)
-        listing = run(["readelf", "--wide", "--section-headers", program])
-        sections = set(re.findall(r"^\s*\[\s*\d+\]\s+(\S+)", listing, re.MULTILINE))
-        self.assertIn(".text", sections)
-        self.assertEqual({".symtab", ".debug_info", ".debug_line"} & sections, set())
-        notes = run(["readelf", "--notes", program])
-        build_id = re.search(r"Build ID: ([0-9a-f]+)", notes).group(1)
-        listing = run(["dpkg-deb", "--contents", self.one("chromabox-dbgsym_1.0_*.deb")])
-        self.assertIn("./usr/lib/debug/.build-id/%s/%s.debug" % (build_id[:2], build_id[2:]), listing)
+        for relative in (PROGRAM, IMPORT_PROGRAM):
+            with self.subTest(relative):
+                program = os.path.join(self.root, relative)
+                listing = run(["readelf", "--wide", "--section-headers", program])
+                sections = set(re.findall(r"^\s*\[\s*\d+\]\s+(\S+)", listing, re.MULTILINE))
+                self.assertIn(".text", sections)
+                self.assertEqual({".symtab", ".debug_info", ".debug_line"} & sections, set())
+                notes = run(["readelf", "--notes", program])
+                build_id = re.search(r"Build ID: ([0-9a-f]+)", notes).group(1)
+                listing = run(["dpkg-deb", "--contents", self.one("chromabox-dbgsym_1.0_*.deb")])
+                self.assertIn("./usr/lib/debug/.build-id/%s/%s.debug" % (build_id[:2], build_id[2:]), listing)
 
     def test_manual_page_formats_without_warnings(self):
         page = os.path.join(self.root, MANUAL_PAGE)
@@ -150,6 +156,23 @@ class Package(unittest.TestCase):
             self.assertIn("\n%s\n" % section, result.stdout)
         # man's own index line, what apropos and whatis show.
         self.assertIn("chromabox - view named colour palettes", result.stdout)
+
+    def test_import_manual_page_formats_without_warnings(self):
+        page = os.path.join(self.root, IMPORT_MANUAL_PAGE)
+        env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80")
+        result = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", page], env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, "")
+        for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FORMATS", "PALETTES AND NAMES",
+                        "COLOUR CONVERSION", "ADDING TO A LIST", "EXIT STATUS", "EXAMPLES"):
+            self.assertIn("\n%s\n" % section, result.stdout)
+        self.assertIn("chromabox-import - turn palette files of other programs", " ".join(result.stdout.split()))
+
+    def test_autopkgtest_import_test_passes_on_the_unpacked_package(self):
+        env = dict(os.environ, CHROMABOX_PREFIX=os.path.join(self.root, "usr"), TMPDIR=self.tmp)
+        output = run(["sh", os.path.join(SOURCE, "debian", "tests", "import")], env=env, timeout=120)
+        self.assertIn("chromabox-import made and extended the list", output)
 
     def test_desktop_entry_and_metainfo_validate(self):
         run(["desktop-file-validate", os.path.join(self.root, DESKTOP_ENTRY)])

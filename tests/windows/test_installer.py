@@ -12,8 +12,11 @@ Desktop to it) and on a private Xvfb display with openbox:
     through `wine reg query`; started through the shortcut the program shows the examples;
   - the installer and its uninstaller carry the program's icon and a version record;
   - a person's own list in Documents\\Chromabox survives installing again and uninstalling, and after
-    the uninstall nothing of the program is left.
-The steps run in order, each on what the one before left. Exits 77 when there is no Windows program
+    the uninstall nothing of the program is left;
+  - installed again by hand, page by page with the Enter key, the last page's "Start Chromabox"
+    starts the program in Documents\\Chromabox.
+The steps run in order, each on what the one before left. Screenshots of the program go to
+$CHROMABOX_SCREENSHOT_DIR when it is set. Exits 77 when there is no Windows program
 to pack (tools/windows.sh builds it)."""
 
 import os
@@ -215,7 +218,10 @@ class Installer(unittest.TestCase):
             logo_box = shot.crop(LOGO_AT[0], LOGO_AT[1], 50, 40)
             self.assertEqual({HEADER_BLUE}, logo_box.colours(), "no logo: the band shows through")
         self.display.run(["wmctrl", "-i", "-c", hex(window)])
-        self.assertEqual(0, proc.wait(30), "exit code after a close request")
+        if proc:
+            self.assertEqual(0, proc.wait(30), "exit code after a close request")
+        else:
+            poll(lambda: not self.display.search(f"^{re.escape(TITLE)}$"), 30, 0.2, "the window to go")
 
     def start_from_shortcut(self):
         # start.exe opens the link as Explorer does, in the link's working folder, and /wait makes
@@ -364,6 +370,38 @@ class Installer(unittest.TestCase):
         work = self.prefix.unix(self.work_dir)
         self.assertEqual(OWN_LIST, read(os.path.join(work, "Chromabox.ini")), "the person's list stays")
         self.assertEqual({"Chromabox.ini"}, relative_files(work))
+
+
+    def test_9_installing_by_hand_and_starting_from_the_last_page(self):
+        """Welcome, folder, Install, and Finish with "Start Chromabox" ticked as it comes: the program
+        starts in Documents\\Chromabox, on the person's list that is still there."""
+        installer = subprocess.Popen(["wine", self.setup], env=self.prefix.display_env(), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL, start_new_session=True)
+        try:
+            title = f"^Chromabox {re.escape(VERSION)} Setup$"
+            window = poll(lambda: [w for w in self.display.search(title) if self.display.is_viewable(w)], 60, 0.2,
+                          "the installer's window")[0]
+            program = self.prefix.unix(self.install_dir)
+            pages = [("Welcome", lambda: True),
+                     ("Choose Install Location", lambda: True),
+                     # The uninstall entry's size is the last thing the installation writes.
+                     ("Completing", lambda: "EstimatedSize" in (self.registry() or {}))]
+            for page, ready in pages:
+                with self.subTest(page=page):
+                    poll(ready, 60, 0.2, f"the page {page}")
+                    before = self.settled_screenshot(window)
+                    self.display.activate(window)
+                    self.display.key("Return")
+                    if page != pages[-1][0]:
+                        poll(lambda: self.display.screenshot(window) != before, 30, 0.2, f"the page after {page}")
+            work = self.prefix.unix(self.work_dir)
+            self.assert_shows_palette(None, os.path.join(work, "Chromabox.ini"), None, "finish-page")
+            self.assertEqual(0, installer.wait(30), "the installer's exit code")
+        finally:
+            harness.end_process(installer)
+        self.assertEqual(OWN_LIST, read(os.path.join(work, "Chromabox.ini")))
+        self.assertEqual(PROGRAM_FILES, relative_files(program))
+        self.assertEqual("Chromabox", self.registry()["DisplayName"][1])
 
 
 def main():

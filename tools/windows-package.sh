@@ -7,7 +7,7 @@
 # their paths. Needs makensis (nsis) and zip; tools/windows.sh installs them and calls this last.
 # Both artefacts hold the same files, staged in FOLDER/package/chromabox-VERSION: the program, the
 # example list and logo beside it (so that double-clicking the unpacked program shows them), the
-# read-me and the licence, the two text files with Windows line ends. The example list keeps its
+# read-me and the licence with third-party notices, the two text files with Windows line ends. The example list keeps its
 # bytes: the program reads any line ends, and its byte-order mark must stay.
 set -eu
 cd "$(dirname "$0")/.."
@@ -33,7 +33,8 @@ mkdir -p "$stage"
 cp "$exe" "$stage/chromabox.exe"
 cp examples/Chromabox.ini "examples/Palette Logo.png" "$stage/"
 sed 's/$/\r/' packaging/windows/README-Windows.txt > "$stage/README.txt"
-sed 's/$/\r/' LICENSE > "$stage/LICENSE.txt"
+# Our licence, then the notices of what the program links in.
+{ cat LICENSE; printf '\n\n'; cat packaging/windows/THIRD-PARTY.txt; } | sed 's/$/\r/' > "$stage/LICENSE.txt"
 
 # The same bytes from the same sources: fixed times, a fixed order, no Unix owners or modes.
 stamp=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 1767225600)}

@@ -17,7 +17,7 @@ Desktop to it) and on a private Xvfb display with openbox:
     starts the program in Documents\\Chromabox.
 The steps run in order, each on what the one before left. Screenshots of the program go to
 $CHROMABOX_SCREENSHOT_DIR when it is set. Exits 77 when there is no Windows program
-to pack (tools/windows.sh builds it)."""
+to pack (tools/windows.sh builds it), unless CHROMABOX_WINDOWS_REQUIRED is set."""
 
 import os
 import re
@@ -39,7 +39,8 @@ from harness import HEADER_BLUE, LOGO_AT, TITLE, WINDOW_TAN, Image, poll, swatch
 import installer_formats as formats  # noqa: E402
 
 SKIP = 77
-EXE = os.environ.get("CHROMABOX_WINDOWS_EXE") or os.path.join(SOURCE, "build-windows", "chromabox.exe")
+EXE = os.environ.get("CHROMABOX_WINDOWS_EXE") or os.path.join(
+    os.environ.get("CHROMABOX_WINDOWS_BUILD") or os.path.join(SOURCE, "build-windows"), "chromabox.exe")
 EXAMPLES = os.path.join(SOURCE, "examples")
 # Where the screenshots are kept for a person to look at; by default they go with the temporary folder.
 SCREENSHOTS = os.environ.get("CHROMABOX_SCREENSHOT_DIR")
@@ -254,9 +255,11 @@ class Installer(unittest.TestCase):
             self.assertEqual(read(EXE), z.read(f"{ZIP_FOLDER}/chromabox.exe"))
             for name in EXAMPLE_FILES:
                 self.assertEqual(read(os.path.join(EXAMPLES, name)), z.read(f"{ZIP_FOLDER}/{name}"), name)
-            for name, source in (("README.txt", "packaging/windows/README-Windows.txt"), ("LICENSE.txt", "LICENSE")):
-                text = z.read(f"{ZIP_FOLDER}/{name}")
-                self.assertEqual(read(os.path.join(SOURCE, source)).replace(b"\n", b"\r\n"), text,
+            licence = read(os.path.join(SOURCE, "LICENSE")) + b"\n\n" + read(
+                os.path.join(SOURCE, "packaging", "windows", "THIRD-PARTY.txt"))
+            readme = read(os.path.join(SOURCE, "packaging", "windows", "README-Windows.txt"))
+            for name, text in (("README.txt", readme), ("LICENSE.txt", licence)):
+                self.assertEqual(text.replace(b"\n", b"\r\n"), z.read(f"{ZIP_FOLDER}/{name}"),
                                  f"{name} with Windows line ends")
             # Desktop\Palette Tools: Wine links Desktop to HOME.
             target = os.path.join(self.prefix.home, "Palette Tools")
@@ -407,7 +410,8 @@ class Installer(unittest.TestCase):
 def main():
     if not os.path.isfile(EXE):
         print(f"no Windows program at {EXE}: skipping the installer tests (sh tools/windows.sh builds it)")
-        return SKIP
+        # The README's test command builds the program first and says that it must be there.
+        return 1 if os.environ.get("CHROMABOX_WINDOWS_REQUIRED") else SKIP
     missing = [t for t in REQUIRED_TOOLS if shutil.which(t) is None]
     if missing:
         print(f"missing tools: {', '.join(missing)} (tools/install-deps.sh test installs them)")

@@ -51,7 +51,6 @@ VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "FileDescription" "${PRODUCT} ${VERSION} Setup"
 VIAddVersionKey /LANG=0 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
-VIAddVersionKey /LANG=0 "OriginalFilename" "chromabox-${VERSION}-setup.exe"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -70,7 +69,31 @@ VIAddVersionKey /LANG=0 "OriginalFilename" "chromabox-${VERSION}-setup.exe"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
+; A running program cannot be replaced or removed: Windows keeps its file open, and an installation or
+; removal that went on would leave a mix of versions, or a program without an uninstaller. Opening
+; the file for writing fails exactly while it runs. Silently the answer is Cancel: nothing changes and
+; the exit code is 2.
+!macro EnsureNotRunning UN
+  Function ${UN}EnsureNotRunning
+    retry:
+    ${If} ${FileExists} "$INSTDIR\chromabox.exe"
+      ClearErrors
+      FileOpen $0 "$INSTDIR\chromabox.exe" a
+      ${If} ${Errors}
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Chromabox is running. Close it, then click Retry." \
+          /SD IDCANCEL IDRETRY retry
+        SetErrorLevel 2
+        Abort
+      ${EndIf}
+      FileClose $0
+    ${EndIf}
+  FunctionEnd
+!macroend
+!insertmacro EnsureNotRunning ""
+!insertmacro EnsureNotRunning "un."
+
 Section "-Program"
+  Call EnsureNotRunning
   SetOutPath "$INSTDIR"
   File "${STAGE}\chromabox.exe"
   File "${STAGE}\README.txt"
@@ -121,6 +144,10 @@ FunctionEnd
 
 ; Removes exactly what the installer made, file by file: the installation folder may have been chosen
 ; by hand, and Documents\Chromabox holds the person's own palettes, so nothing is removed wholesale.
+Function un.onInit
+  Call un.EnsureNotRunning
+FunctionEnd
+
 Section "Uninstall"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$INSTDIR\chromabox.exe"

@@ -13,6 +13,7 @@ Desktop to it) and on a private Xvfb display with openbox:
   - the installer and its uninstaller carry the program's icon and a version record;
   - a person's own list in Documents\\Chromabox survives installing again and uninstalling, and after
     the uninstall nothing of the program is left;
+  - while the program runs, installing and uninstalling stop with exit code 2 and change nothing;
   - installed again by hand, page by page with the Enter key, the last page's "Start Chromabox"
     starts the program in Documents\\Chromabox.
 The steps run in order, each on what the one before left. Screenshots of the program go to
@@ -132,7 +133,10 @@ class WinePrefix:
         return out.strip()
 
     def unix(self, windows_path):
-        return os.path.realpath(run(["winepath", "-u", windows_path], env=self.env).strip())
+        result = subprocess.run(["winepath", "-u", windows_path], env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True, timeout=60)
+        assert result.returncode == 0 and result.stdout.strip(), f"winepath -u {windows_path}: {result.stderr}"
+        return os.path.realpath(result.stdout.strip().splitlines()[-1])
 
     def close(self):
         if self.booted:
@@ -248,7 +252,7 @@ class Installer(unittest.TestCase):
 
     # --- the zip -------------------------------------------------------------------------------
 
-    def test_1_zip_unpacked_into_a_folder_with_a_blank_shows_the_examples(self):
+    def test_01_zip_unpacked_into_a_folder_with_a_blank_shows_the_examples(self):
         with zipfile.ZipFile(self.zip) as z:
             names = z.namelist()
             self.assertEqual({f"{ZIP_FOLDER}/{n}" for n in ZIP_FILES}, set(names), "the zip's files, in one folder")
@@ -272,7 +276,7 @@ class Installer(unittest.TestCase):
 
     # --- the installer -----------------------------------------------------------------------
 
-    def test_2_silent_install_puts_the_files_in_place(self):
+    def test_02_silent_install_puts_the_files_in_place(self):
         self.install()
         program = self.prefix.unix(self.install_dir)
         self.assertEqual(PROGRAM_FILES, relative_files(program), self.install_dir)
@@ -285,7 +289,7 @@ class Installer(unittest.TestCase):
             self.assertEqual(read(os.path.join(EXAMPLES, name)), read(os.path.join(work, name)), name)
             self.assertEqual(read(os.path.join(EXAMPLES, name)), read(os.path.join(program, "Examples", name)), name)
 
-    def test_3_shortcut_starts_the_program_in_documents_chromabox(self):
+    def test_03_shortcut_starts_the_program_in_documents_chromabox(self):
         link = formats.read_shell_link(read(self.prefix.unix(self.shortcut)))
         rows = [("target", self.install_dir + r"\chromabox.exe"),
                 ("working_dir", self.work_dir),
@@ -296,7 +300,7 @@ class Installer(unittest.TestCase):
                 self.assertEqual(expected.lower(), link.get(field, "").lower(), f"{field} of {link}")
         self.assertEqual(1, link["show_command"], "shown normally")
 
-    def test_4_uninstall_entry_in_the_registry(self):
+    def test_04_uninstall_entry_in_the_registry(self):
         values = self.registry()
         self.assertIsNotNone(values, UNINSTALL_KEY)
         exe = self.install_dir + r"\chromabox.exe"
@@ -319,12 +323,12 @@ class Installer(unittest.TestCase):
         actual = sum(os.path.getsize(os.path.join(program, f)) for f in PROGRAM_FILES) / 1024
         self.assertLess(abs(int(size, 16) - actual), actual * 0.05 + 8, f"EstimatedSize {int(size, 16)} KiB")
 
-    def test_5_started_from_the_shortcut_shows_the_examples(self):
+    def test_05_started_from_the_shortcut_shows_the_examples(self):
         work = self.prefix.unix(self.work_dir)
         self.assert_shows_palette(self.start_from_shortcut(), os.path.join(work, "Chromabox.ini"),
                                   os.path.join(work, "Palette Logo.png"), "shortcut")
 
-    def test_6_installer_and_uninstaller_carry_the_icon_and_a_version_record(self):
+    def test_06_installer_and_uninstaller_carry_the_icon_and_a_version_record(self):
         icon = formats.read_ico(read(os.path.join(SOURCE, "data", "icons", "chromabox.ico")))
         for name, path in (("installer", self.setup),
                            ("uninstaller", os.path.join(self.prefix.unix(self.install_dir), "uninstall.exe"))):
@@ -338,7 +342,7 @@ class Installer(unittest.TestCase):
                     self.assertEqual(value, strings.get(key), key)
                 self.assertIn("Chromabox", strings.get("FileDescription", ""))
 
-    def test_7_a_persons_own_list_survives_installing_again(self):
+    def test_07_a_persons_own_list_survives_installing_again(self):
         work = self.prefix.unix(self.work_dir)
         own = os.path.join(work, "Chromabox.ini")
         with open(own, "wb") as f:
@@ -350,10 +354,32 @@ class Installer(unittest.TestCase):
         self.assertEqual(OWN_LIST, read(own), "the person's list keeps its bytes")
         self.assertEqual(1_700_000_000, os.stat(own).st_mtime, "and its modification time")
         self.assertEqual({"Chromabox.ini"}, relative_files(work), "no example logo beside a person's own list")
-        self.assertEqual(PROGRAM_FILES, relative_files(self.prefix.unix(self.install_dir)))
+        program = self.prefix.unix(self.install_dir)
+        self.assertEqual(PROGRAM_FILES, relative_files(program), f"{program}: {os.listdir(os.path.dirname(program))}")
         self.assert_shows_palette(self.start_from_shortcut(), own, None, "own-list")
 
-    def test_8_uninstall_removes_the_program_and_leaves_the_persons_files(self):
+    def test_08_while_the_program_runs_installing_and_uninstalling_change_nothing(self):
+        """Windows keeps a running program's file open: the installer and the uninstaller say so and,
+        silently, end with exit code 2 without having changed anything."""
+        program = self.prefix.unix(self.install_dir)
+
+        def state():
+            files = {name: read(os.path.join(program, name)) for name in relative_files(program)}
+            return files, self.registry(), os.path.exists(self.prefix.unix(self.shortcut))
+        before = state()
+        proc = self.start_from_shortcut()
+        self.program_window()
+        code, out = self.prefix.wine(self.setup, "/S")
+        self.assertEqual(2, code, f"installing over the running program:\n{out}")
+        self.assertEqual(before, state())
+        # _?= runs the uninstaller in place and to its end, so that its exit code is the real one.
+        code, out = self.prefix.wine(self.install_dir + r"\uninstall.exe", "/S", "_?=" + self.install_dir)
+        self.assertEqual(2, code, f"uninstalling the running program:\n{out}")
+        self.assertEqual(before, state())
+        work = self.prefix.unix(self.work_dir)
+        self.assert_shows_palette(proc, os.path.join(work, "Chromabox.ini"), None, "running")
+
+    def test_09_uninstall_removes_the_program_and_leaves_the_persons_files(self):
         values = self.registry()
         self.assertIsNotNone(values, UNINSTALL_KEY)
         # As an administrator's tool does: the quiet command line from the registry.
@@ -375,7 +401,7 @@ class Installer(unittest.TestCase):
         self.assertEqual({"Chromabox.ini"}, relative_files(work))
 
 
-    def test_9_installing_by_hand_and_starting_from_the_last_page(self):
+    def test_10_installing_by_hand_and_starting_from_the_last_page(self):
         """Welcome, folder, Install, and Finish with "Start Chromabox" ticked as it comes: the program
         starts in Documents\\Chromabox, on the person's list that is still there."""
         installer = subprocess.Popen(["wine", self.setup], env=self.prefix.display_env(), stdout=subprocess.DEVNULL,

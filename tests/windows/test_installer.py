@@ -201,7 +201,6 @@ class Installer(unittest.TestCase):
         self.assertEqual([], self.display.search("^Chromabox List$"), "no message about the list")
         self.assertEqual((harness.CLIENT_W, harness.CLIENT_H), (shot.width, shot.height), "client size")
         band = shot.crop(*harness.HEADER_BAND)
-        self.assertGreater(band.data.count(bytes(HEADER_BLUE)), 0)
         blue = sum(1 for i in range(0, len(band.data), 3) if tuple(band.data[i:i + 3]) == HEADER_BLUE)
         self.assertGreater(blue, band.width * band.height // 2, "the header band is blue")
         tan = sum(1 for i in range(0, len(shot.data), 3) if tuple(shot.data[i:i + 3]) == WINDOW_TAN)

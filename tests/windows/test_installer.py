@@ -36,7 +36,8 @@ sys.path.insert(0, os.path.join(SOURCE, "tests", "e2e"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
-from harness import HEADER_BLUE, LOGO_AT, TITLE, WINDOW_TAN, Image, poll, swatch_rect  # noqa: E402
+from harness import (BOX_YELLOW, HEADER_BLUE, LOGO_AT, NAME_LABEL, TITLE, WINDOW_TAN, Image, close_to,  # noqa: E402
+                     code_box_rect, poll, swatch_rect)
 import installer_formats as formats  # noqa: E402
 
 SKIP = 77
@@ -194,6 +195,12 @@ class Installer(unittest.TestCase):
     def assert_shows_palette(self, proc, list_file, logo, name):
         """The program's window shows palette 1 of list_file, and the logo if given, with no message;
         then it is closed as a person closes it and ends with exit code 0."""
+        try:
+            self.check_palette_shown(proc, list_file, logo, name)
+        finally:
+            harness.end_process(proc)
+
+    def check_palette_shown(self, proc, list_file, logo, name):
         window = self.program_window()
         shot = self.settled_screenshot(window)
         shot.save_png(os.path.join(SCREENSHOTS or self.tmp, f"installer-{name}.png"))
@@ -209,6 +216,12 @@ class Installer(unittest.TestCase):
             x, y, w, h = swatch_rect(k)
             inner = shot.crop(x + w // 4, y + h // 4, w // 2, h // 2)
             self.assertEqual({colour}, inner.colours(), f"swatch {k} of palette 1 of {list_file}")
+            # Under it, the code in dark text on a yellow box.
+            box = shot.crop(*code_box_rect(k)).colours()
+            self.assertIn(BOX_YELLOW, box, f"code box {k}")
+            self.assertTrue(any(sum(c) < 200 for c in box), f"a code in box {k}")
+        self.assertTrue(any(close_to(c, (255, 255, 255), 10) for c in shot.crop(*NAME_LABEL).colours()),
+                        "the palette's name in white")
         if logo:
             size = self.display.run(["identify", "-format", "%w %h", logo]).split()
             w, h = int(size[0]), int(size[1])
@@ -367,14 +380,18 @@ class Installer(unittest.TestCase):
             return files, self.registry(), os.path.exists(self.prefix.unix(self.shortcut))
         before = state()
         proc = self.start_from_shortcut()
-        self.program_window()
-        code, out = self.prefix.wine(self.setup, "/S")
-        self.assertEqual(2, code, f"installing over the running program:\n{out}")
-        self.assertEqual(before, state())
-        # _?= runs the uninstaller in place and to its end, so that its exit code is the real one.
-        code, out = self.prefix.wine(self.install_dir + r"\uninstall.exe", "/S", "_?=" + self.install_dir)
-        self.assertEqual(2, code, f"uninstalling the running program:\n{out}")
-        self.assertEqual(before, state())
+        try:
+            self.program_window()
+            code, out = self.prefix.wine(self.setup, "/S")
+            self.assertEqual(2, code, f"installing over the running program:\n{out}")
+            self.assertEqual(before, state())
+            # _?= runs the uninstaller in place and to its end, so that its exit code is the real one.
+            code, out = self.prefix.wine(self.install_dir + r"\uninstall.exe", "/S", "_?=" + self.install_dir)
+            self.assertEqual(2, code, f"uninstalling the running program:\n{out}")
+            self.assertEqual(before, state())
+        except BaseException:
+            harness.end_process(proc)
+            raise
         work = self.prefix.unix(self.work_dir)
         self.assert_shows_palette(proc, os.path.join(work, "Chromabox.ini"), None, "running")
 

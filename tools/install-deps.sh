@@ -16,7 +16,7 @@ dbus-daemon at-spi2-core libglib2.0-bin gsettings-desktop-schemas dconf-gsetting
 gir1.2-atspi-2.0 orca speech-dispatcher mutter python3-gi xwayland kwin-wayland x11-xserver-utils gdb"
 
 # The Windows zip and installer (tools/windows-package.sh) and their tests under Wine.
-installer_packages="nsis zip wine wine64 xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3"
+installer_packages="nsis zip binutils-mingw-w64-x86-64 wine wine64 xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3"
 test_packages="$test_packages $installer_packages"
 
 case "${1:-run}" in

@@ -14,8 +14,10 @@ cd "$(dirname "$0")/.."
 exe=${1:-build-windows/chromabox.exe}
 out=${2:-build-windows}
 
-for tool in makensis zip; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "$0: $tool is missing (apt-get install nsis zip)" >&2; exit 1; }
+strip=x86_64-w64-mingw32-strip
+for tool in makensis zip $strip; do
+  command -v "$tool" >/dev/null 2>&1 ||
+    { echo "$0: $tool is missing (apt-get install nsis zip binutils-mingw-w64-x86-64)" >&2; exit 1; }
 done
 [ -f "$exe" ] || { echo "$0: no program at $exe (sh tools/windows.sh builds it)" >&2; exit 1; }
 
@@ -30,14 +32,16 @@ setup=$out/$name-setup.exe
 rm -rf "$out/package" "$zip_file" "$setup"
 mkdir -p "$stage"
 
-cp "$exe" "$stage/chromabox.exe"
+# The same bytes from the same sources: fixed times, a fixed order, no Unix owners or modes.
+stamp=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 1767225600)}
+
+# Without its debugging information, as the Debian package ships the Linux program; strip writes
+# the time stamp it is given into the program's header.
+SOURCE_DATE_EPOCH=$stamp $strip -o "$stage/chromabox.exe" "$exe"
 cp examples/Chromabox.ini "examples/Palette Logo.png" "$stage/"
 sed 's/$/\r/' packaging/windows/README-Windows.txt > "$stage/README.txt"
 # Our licence, then the notices of what the program links in.
 { cat LICENSE; printf '\n\n'; cat packaging/windows/THIRD-PARTY.txt; } | sed 's/$/\r/' > "$stage/LICENSE.txt"
-
-# The same bytes from the same sources: fixed times, a fixed order, no Unix owners or modes.
-stamp=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 1767225600)}
 find "$out/package" -exec touch -h -d "@$stamp" {} +
 (
   cd "$out/package"

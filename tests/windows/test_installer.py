@@ -47,9 +47,10 @@ EXAMPLES = os.path.join(SOURCE, "examples")
 # Where the screenshots are kept for a person to look at; by default they go with the temporary folder.
 SCREENSHOTS = os.environ.get("CHROMABOX_SCREENSHOT_DIR")
 VERSION = "1.0"
+STAMP = "1767225600"
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Chromabox"
-REQUIRED_TOOLS = ("wine", "wineserver", "winepath", "makensis", "zip", "Xvfb", "openbox", "xdotool", "wmctrl",
-                  "xwininfo", "xprop", "import", "convert", "identify")
+REQUIRED_TOOLS = ("wine", "wineserver", "winepath", "makensis", "zip", "x86_64-w64-mingw32-strip", "Xvfb", "openbox",
+                  "xdotool", "wmctrl", "xwininfo", "xprop", "import", "convert", "identify")
 ZIP_FOLDER = f"chromabox-{VERSION}"
 ZIP_FILES = {"chromabox.exe", "Chromabox.ini", "Palette Logo.png", "README.txt", "LICENSE.txt"}
 PROGRAM_FILES = {"chromabox.exe", "README.txt", "LICENSE.txt", "uninstall.exe", "Examples/Chromabox.ini",
@@ -152,8 +153,13 @@ class Installer(unittest.TestCase):
         cls.display = cls.prefix = None
         try:
             out = os.path.join(cls.tmp, "out")
-            printed = run(["sh", os.path.join(SOURCE, "tools", "windows-package.sh"), EXE, out]).split()
+            stamp = {"SOURCE_DATE_EPOCH": STAMP}
+            printed = run(["sh", os.path.join(SOURCE, "tools", "windows-package.sh"), EXE, out],
+                          env=dict(os.environ, **stamp)).split()
             cls.zip, cls.setup = printed[-2], printed[-1]
+            # The program as it is shipped: stripped, with the packages' time stamp in its header.
+            cls.shipped = os.path.join(cls.tmp, "chromabox.exe")
+            run(["x86_64-w64-mingw32-strip", "-o", cls.shipped, EXE], env=dict(os.environ, **stamp))
             cls.display = harness.Display()
             cls.prefix = WinePrefix(cls.tmp, cls.display)
             cls.prefix.boot()
@@ -268,7 +274,7 @@ class Installer(unittest.TestCase):
         with zipfile.ZipFile(self.zip) as z:
             names = z.namelist()
             self.assertEqual({f"{ZIP_FOLDER}/{n}" for n in ZIP_FILES}, set(names), "the zip's files, in one folder")
-            self.assertEqual(read(EXE), z.read(f"{ZIP_FOLDER}/chromabox.exe"))
+            self.assertEqual(read(self.shipped), z.read(f"{ZIP_FOLDER}/chromabox.exe"), "the program, stripped")
             for name in EXAMPLE_FILES:
                 self.assertEqual(read(os.path.join(EXAMPLES, name)), z.read(f"{ZIP_FOLDER}/{name}"), name)
             licence = read(os.path.join(SOURCE, "LICENSE")) + b"\n\n" + read(
@@ -292,7 +298,7 @@ class Installer(unittest.TestCase):
         self.install()
         program = self.prefix.unix(self.install_dir)
         self.assertEqual(PROGRAM_FILES, relative_files(program), self.install_dir)
-        self.assertEqual(read(EXE), read(os.path.join(program, "chromabox.exe")))
+        self.assertEqual(read(self.shipped), read(os.path.join(program, "chromabox.exe")))
         work = self.prefix.unix(self.work_dir)
         self.assertTrue(work.startswith(os.path.realpath(self.prefix.home) + os.sep),
                         f"Documents\\Chromabox is in the private HOME, not {work}")

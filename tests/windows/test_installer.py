@@ -18,7 +18,8 @@ Desktop to it) and on a private Xvfb display with openbox:
     starts the program in Documents\\Chromabox.
 The steps run in order, each on what the one before left. Screenshots of the program go to
 $CHROMABOX_SCREENSHOT_DIR when it is set. Exits 77 when there is no Windows program
-to pack (tools/windows.sh builds it), unless CHROMABOX_WINDOWS_REQUIRED is set."""
+to pack (tools/windows.sh builds it), unless CHROMABOX_WINDOWS_REQUIRED=1 and the Windows build is
+one that makes it."""
 
 import os
 import re
@@ -455,11 +456,23 @@ class Installer(unittest.TestCase):
         self.assertEqual("Chromabox", self.registry()["DisplayName"][1])
 
 
+def builds_program():
+    """Whether the Windows build folder beside EXE is one whose build makes chromabox.exe."""
+    try:
+        with open(os.path.join(os.path.dirname(EXE), "build.ninja"), encoding="utf-8", errors="replace") as f:
+            return "chromabox.exe" in f.read()
+    except OSError:
+        return True
+
+
 def main():
     if not os.path.isfile(EXE):
-        print(f"no Windows program at {EXE}: skipping the installer tests (sh tools/windows.sh builds it)")
-        # The README's test command builds the program first and says that it must be there.
-        return 1 if os.environ.get("CHROMABOX_WINDOWS_REQUIRED") else SKIP
+        # The README's test command builds the Windows version first and says that its programs must
+        # be there: a failure then, unless that build makes no chromabox.exe at all.
+        required = os.environ.get("CHROMABOX_WINDOWS_REQUIRED") == "1" and builds_program()
+        print(f"no Windows program at {EXE} (sh tools/windows.sh builds it)"
+              + ("" if required else ": skipping the installer tests"))
+        return 1 if required else SKIP
     missing = [t for t in REQUIRED_TOOLS if shutil.which(t) is None]
     if missing:
         print(f"missing tools: {', '.join(missing)} (tools/install-deps.sh test installs them)")

@@ -194,7 +194,11 @@ class Installer(unittest.TestCase):
 
         def same():
             time.sleep(0.3)
-            shots.append(self.display.screenshot(window))
+            try:
+                shots.append(self.display.screenshot(window))
+            except RuntimeError:
+                # Seen once on a busy machine right after the window came up: taken again.
+                return False
             return shots[-1] == shots[-2]
         poll(same, timeout, 0, "the window to stop changing")
         return shots[-1]
@@ -389,13 +393,15 @@ class Installer(unittest.TestCase):
         proc = self.start_from_shortcut()
         try:
             self.program_window()
-            code, out = self.prefix.wine(self.setup, "/S")
-            self.assertEqual(2, code, f"installing over the running program:\n{out}")
-            self.assertEqual(before, state())
+            install_code, _ = self.prefix.wine(self.setup, "/S")
+            after_install = state()
             # _?= runs the uninstaller in place and to its end, so that its exit code is the real one.
-            code, out = self.prefix.wine(self.install_dir + r"\uninstall.exe", "/S", "_?=" + self.install_dir)
-            self.assertEqual(2, code, f"uninstalling the running program:\n{out}")
-            self.assertEqual(before, state())
+            uninstall_code, _ = self.prefix.wine(self.install_dir + r"\uninstall.exe", "/S", "_?=" + self.install_dir)
+            after_uninstall = state()
+            changed = [step for step, after in (("install", after_install), ("uninstall", after_uninstall))
+                       if after != before]
+            self.assertEqual(([], 2, 2), (changed, install_code, uninstall_code),
+                             "(what changed, exit codes of the installer and the uninstaller)")
         except BaseException:
             harness.end_process(proc)
             raise

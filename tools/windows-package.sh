@@ -4,11 +4,12 @@
 # installer made with NSIS.
 #   tools/windows-package.sh [EXE [FOLDER]]   (defaults build-windows/chromabox.exe, build-windows)
 # leaves FOLDER/chromabox-VERSION-windows-x64.zip and FOLDER/chromabox-VERSION-setup.exe and prints
-# their paths. Needs makensis (nsis) and zip; tools/windows.sh installs them and calls this last.
-# Both artefacts hold the same files, staged in FOLDER/package/chromabox-VERSION: the program, the
-# example list and logo beside it (so that double-clicking the unpacked program shows them), the
-# read-me and the licence with third-party notices, the two text files with Windows line ends. The example list keeps its
-# bytes: the program reads any line ends, and its byte-order mark must stay.
+# their paths. Needs makensis (nsis), zip and mingw-w64's strip; tools/windows.sh installs them and
+# calls this last. Both artefacts hold the same files, staged in FOLDER/package/chromabox-VERSION:
+# the program, the example list and logo beside it (so that double-clicking the unpacked program
+# shows them), the read-me and the licence with third-party notices, the two text files with Windows
+# line ends. The example list keeps its bytes: the program reads any line ends, and its byte-order
+# mark must stay.
 set -eu
 cd "$(dirname "$0")/.."
 exe=${1:-build-windows/chromabox.exe}

@@ -20,6 +20,10 @@ file man-db python3 xfce4-clipman time lintian sway wl-clipboard grim \
 dbus-daemon at-spi2-core libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend python3-pyatspi \
 gir1.2-atspi-2.0 orca speech-dispatcher mutter python3-gi xwayland kwin-wayland x11-xserver-utils gdb gimp-data libreoffice-common"
 
+# The Windows zip and installer (tools/windows-package.sh) and their tests under Wine.
+installer_packages="nsis zip binutils-mingw-w64-x86-64 wine wine64 xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3"
+test_packages="$test_packages $installer_packages"
+
 case "${1:-run}" in
   run) wanted=$run_packages ;;
   package) wanted="$run_packages $package_packages" ;;

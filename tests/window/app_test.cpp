@@ -242,8 +242,8 @@ TEST_F(AppTest, TerminationSignalEndsTheLoopLikeACloseRequest) {
     tearDown(state);
 }
 
-// A session may end while start-up still runs: the signal waits for the loop, which then ends
-// at once, instead of killing the process before it can exit with 0.
+// A session may end while start-up still runs: the loop then ends at once, instead of the signal
+// killing the process before it can exit with 0.
 TEST_F(AppTest, TerminationSignalBeforeTheLoopWaitsForIt) {
     const TerminationSignals caughtAtStart;
     start("Name1=A\n");
@@ -253,6 +253,48 @@ TEST_F(AppTest, TerminationSignalBeforeTheLoopWaitsForIt) {
     EXPECT_EQ(state.quitRequested, 0);
     EXPECT_TRUE(state.mainWindow.window()->isVisible());
     tearDown(state);
+}
+
+// A session that ends while "Couldn't read list" waits for its OK: the message goes, start-up
+// finishes and the loop ends at once, instead of the process waiting for someone to press OK.
+TEST_F(AppTest, TerminationSignalClosesTheListMessageAndEndsTheProgram) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const TerminationSignals caughtAtStart;
+        commands.showListFailure = showListFailure;
+        std::filesystem::create_directory(dir.path() / "Chromabox.ini");  // cannot be read
+        bool signalled = false, leftOpen = false, loopWaited = false;
+        QTimer sender;
+        sender.callOnTimeout([&] {
+            if (signalled || !QApplication::activeModalWidget()) return;
+            signalled = true;
+            ::raise(signal);
+        });
+        sender.start(10);
+        // Only on failure: a message nobody closes would hold the test up for ever.
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        rescue.callOnTimeout([&] {
+            if (QWidget* message = QApplication::activeModalWidget()) {
+                leftOpen = true;
+                message->close();
+            } else {
+                loopWaited = true;
+                QCoreApplication::exit(0);
+            }
+        });
+        rescue.start(5000);
+        startUp(state, commands, dir.path() / "Chromabox.ini", dir.path() / "Palette Logo.png");
+        EXPECT_TRUE(signalled);
+        EXPECT_FALSE(leftOpen);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        sender.stop();
+        runEventLoop(state, commands);
+        EXPECT_FALSE(loopWaited);
+        EXPECT_EQ(state.quitRequested, 0);
+        tearDown(state);
+        std::filesystem::remove(dir.path() / "Chromabox.ini");
+    }
 }
 
 TEST(Clipboard, CopyReplacesTheClipboardText) {

@@ -48,9 +48,7 @@ public:
         ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
         if (!writeSome()) return;
         notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Write);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
-            if (!writeSome()) notifier_->setEnabled(false);
-        });
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { writeSome(); });
     }
     ~PipeWriter() { finish(); }
     PipeWriter(const PipeWriter&) = delete;
@@ -88,10 +86,13 @@ private:
         return true;
     }
 
+    // Also reached from the notifier's own signal: it is only switched off here, before its
+    // descriptor closes, and goes with the writer.
     void finish() {
-        notifier_.reset();
+        if (notifier_) notifier_->setEnabled(false);
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
+        bytes_ = {};
     }
 
     int fd_;

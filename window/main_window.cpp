@@ -32,6 +32,7 @@
 
 #include "window/accessibility.h"
 #include "window/logo_picture.h"
+#include "window/wayland_clipboard.h"
 
 namespace chromabox {
 
@@ -416,7 +417,7 @@ std::unique_ptr<QWidget> openWindow(WindowFrame frame) {
 // (minimised) may get no callback at all, hence the time limit.
 void letFramesSettle(QWidget* window) {
     QWindow* handle = window->windowHandle();
-    if (QGuiApplication::platformName() != QLatin1String("wayland") || !handle || !window->isVisible()) return;
+    if (!runsOnWayland() || !handle || !window->isVisible()) return;
     window->setUpdatesEnabled(false);
     QEventLoop loop;
     struct UpdateRequestCatcher : QObject {

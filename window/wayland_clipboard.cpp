@@ -312,14 +312,16 @@ Globals readGlobals(wl_display* display, wl_event_queue* queue, wl_registry*& re
     return globals;
 }
 
-// Qt's connection to the compositor; null unless the application runs on Qt's Wayland platform.
+// Qt's connection to the compositor; null unless the application runs on Qt's Wayland platform,
+// whichever of its names ("wayland", "wayland-egl", ...) started it.
 wl_display* qtDisplay() {
-    if (QGuiApplication::platformName() != QLatin1String("wayland")) return nullptr;
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     return native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
 }
 
 }  // namespace
+
+bool runsOnWayland() { return qtDisplay() != nullptr; }
 
 WaylandDesktop readWaylandDesktop() {
     wl_display* display = qtDisplay();

@@ -111,13 +111,13 @@ class MutterTest(unittest.TestCase):
         cls.mutter = Mutter()
         cls.addClassCleanup(cls.mutter.close)
 
-    def launch(self):
+    def launch(self, platform):
         work = os.path.join(self.mutter.tmp, "work dir")
         os.makedirs(work, exist_ok=True)
         shutil.copyfile(os.path.join(DATA, "three.ini"), os.path.join(work, "Chromabox.ini"))
-        env = dict(self.mutter.env, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=self.mutter.socket,
+        env = dict(self.mutter.env, QT_QPA_PLATFORM=platform, WAYLAND_DISPLAY=self.mutter.socket,
                    WAYLAND_DEBUG="client", LSAN_OPTIONS="suppressions=" + os.path.join(REPO, "tests", "lsan.supp"))
-        self.log_path = os.path.join(self.mutter.tmp, "chromabox.log")
+        self.log_path = os.path.join(self.mutter.tmp, f"chromabox {platform}.log")
         with open(self.log_path, "wb") as log:
             self.app = subprocess.Popen([BINARY], cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=log,
                                         stderr=log, start_new_session=True)
@@ -155,10 +155,19 @@ class MutterTest(unittest.TestCase):
         return any(states for _, _, states in self.configured_sizes())
 
     def test_window_keyboard_copy_and_close(self):
+        # Qt's Wayland platform answers to "wayland-egl" as well: the title bar, the clipboard and
+        # the guard at exit must not depend on which name started it.
+        for platform in ("wayland", "wayland-egl"):
+            with self.subTest(platform=platform):
+                self.window_keyboard_copy_and_close(platform)
+
+    def window_keyboard_copy_and_close(self, platform):
         marker = self.x_copy("held before Chromabox started")
 
-        self.launch()
-        poll(lambda: self.activated() and self.buffers(), 30, what="the window to come up active")
+        self.launch(platform)
+        # Keys typed before the keyboard's enter has reached the program would go nowhere.
+        poll(lambda: self.activated() and self.buffers() and re.search(r"\] wl_keyboard@\d+\.enter\(", self.log()), 30,
+             what="the window to come up active with the keyboard")
         log = self.log()
         self.assertIn(f'set_title("{TITLE}")', log)
         self.assertIn(f'set_app_id("{APP_ID}")', log)

@@ -73,6 +73,18 @@ class SwayClipboardTest(SwayTestCase):
         self.expect_no_copy(app, lambda: app.key("space"), "Space on >|")
         self.expect_copy(app, lambda: app.key(*["shift+Tab"] * 4), P3[4], "Shift+Tab from >| back to box 5")
 
+    def test_activation_copies_again_on_each_wayland_platform_name(self):
+        # Qt's Wayland platform answers to "wayland-egl" as well: the program's own clipboard must
+        # not depend on which name started it.
+        for platform in ("wayland", "wayland-egl"):
+            with self.subTest(platform=platform):
+                app = self.launch(THREE, platform=platform)
+                self.expect_copy(app, lambda: app.click_box(2), P1[1], "a click into box 2")
+                self.away_and_back(app, self.focus(app), P1[1])
+                self.assertNotIn("Rejecting set_selection", self.rejections())
+                app.click_button("Quit")
+                self.assert_clean_exit(app)
+
     def test_a_paste_longer_than_a_pipe_is_served_whole(self):
         # 25,000 euro signs: 75,000 bytes in UTF-8, more than a pipe takes at once, so the text
         # goes out in several writes while the window goes on.

@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -265,6 +266,9 @@ QLabel* createLabel(const ControlSpec& row, const BuildParts& parts) {
 QLineEdit* createTextBox(const ControlSpec& row, const BuildParts& parts) {
     auto* box = placed<QLineEdit>(row, parts);
     box->setReadOnly(true);
+    // The toolkit would cut a text at 32,767 units without a word; a code is shown, and copied,
+    // whole.
+    box->setMaxLength(std::numeric_limits<int>::max());
     box->setAlignment((row.options & Centred) ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
     box->setFrame(true);
     if (row.background) setRoleColour(box, QPalette::Base, *row.background);

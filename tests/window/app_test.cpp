@@ -172,6 +172,38 @@ TEST_F(AppTest, FocusGainedCopiesExactlyTheBoxText) {
     EXPECT_EQ(copied, (std::vector<QString>{"RGB(255, 170, 051)", "RGB(000, 000, 000)", "#abc"}));
 }
 
+// A code box holds its code whole, however long: what it copies is exactly what the file gave,
+// never a cut-off part of it.
+TEST_F(AppTest, ALongCodeIsShownAndCopiedWhole) {
+    const struct {
+        const char* name;
+        int units;
+        const char* unit;  // UTF-8
+    } rows[] = {
+        {"AtTheToolkitsUsualLimit", 32767, "A"},
+        {"OneBeyondIt", 32768, "A"},
+        {"FortyThousandEuroSigns", 40000, "\xE2\x82\xAC"},  // 120,000 bytes in UTF-8
+        {"HundredThousand", 100000, "F"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        copied.clear();
+        std::string code;
+        for (int i = 0; i < row.units; ++i) code += row.unit;
+        start("\xEF\xBB\xBFName1=Long\nHexString1=" + code + ",112233\n");
+        event(Control::OptionHtmlHex);
+        event(Control::CodeBox1, ControlEventType::FocusGained);
+        const QString expected = QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size()));
+        ASSERT_EQ(expected.size(), row.units);
+        EXPECT_EQ(state.mainWindow.text(Control::CodeBox1).size(), row.units);
+        ASSERT_EQ(copied.size(), 1u);
+        EXPECT_EQ(copied.front().size(), row.units);
+        EXPECT_TRUE(copied.front() == expected);
+        EXPECT_EQ(state.mainWindow.text(Control::CodeBox2), "112233");
+        tearDown(state);
+    }
+}
+
 TEST_F(AppTest, RealFocusMovesCopyThroughTheLoop) {
     start("Name1=A\nHexString1=FFAA33,112233,445566,778899,AABBCC\nName2=B\nHexString2=010203,040506\n");
     state.mainWindow.onControlEvent = [this](Control c, ControlEventType t) { event(c, t); };

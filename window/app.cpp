@@ -104,9 +104,31 @@ void launchCompanion() {
     if (local.isFile()) QDesktopServices::openUrl(QUrl::fromLocalFile(local.absoluteFilePath()));
 }
 
+namespace {
+
+// The message box is a window of its own: it goes as the main window does, without a frame in flight.
+class ListFailureBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    // Every way out (OK, Escape, closing it, a termination signal) hides the box through here.
+    void setVisible(bool visible) override {
+        if (!visible && !settling_) {
+            settling_ = true;
+            letFramesSettle(this);
+            settling_ = false;
+        }
+        QMessageBox::setVisible(visible);
+    }
+
+private:
+    bool settling_ = false;
+};
+
+}  // namespace
+
 void showListFailure(QWidget* over) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Chromabox List"), QStringLiteral("Couldn't read list"),
-                    QMessageBox::Ok, over);
+    ListFailureBox box(QMessageBox::NoIcon, QStringLiteral("Chromabox List"), QStringLiteral("Couldn't read list"),
+                       QMessageBox::Ok, over);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -413,12 +413,14 @@ std::unique_ptr<QWidget> openWindow(WindowFrame frame) {
     return window;
 }
 
+}  // namespace
+
 // Qt 6.4's Wayland client destroys a window's frame callback on the main thread while its frame
 // thread may be handling that callback's "done", which destroys it too: libwayland then aborts on
-// the second release (wl_proxy_unref) or the process hangs, at the end of a run. So before the
-// window goes it draws nothing more, and a callback in flight is let arrive first: Qt delivers an
-// update request only while no frame callback is pending. A window the compositor no longer draws
-// (minimised) may get no callback at all, hence the time limit.
+// the second release (wl_proxy_unref) or the process hangs, when a window is hidden or at the end
+// of a run. So before the window goes it draws nothing more, and a callback in flight is let
+// arrive first: Qt delivers an update request only while no frame callback is pending. A window
+// the compositor no longer draws (minimised) may get no callback at all, hence the time limit.
 void letFramesSettle(QWidget* window) {
     QWindow* handle = window->windowHandle();
     if (!runsOnWayland() || !handle || !window->isVisible()) return;
@@ -439,6 +441,8 @@ void letFramesSettle(QWidget* window) {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     handle->removeEventFilter(&catcher);
 }
+
+namespace {
 
 // Where the controls go: the window itself, or the area below the program's own title bar.
 QWidget* openClientArea(QWidget* window, WindowFrame frame) {

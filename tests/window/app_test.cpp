@@ -276,7 +276,7 @@ TEST_F(AppTest, TerminationSignalEndsTheLoopLikeACloseRequest) {
 
 // A session may end while start-up still runs: the loop then ends at once, instead of the signal
 // killing the process before it can exit with 0.
-TEST_F(AppTest, TerminationSignalBeforeTheLoopWaitsForIt) {
+TEST_F(AppTest, TerminationSignalBeforeTheLoopEndsItAtOnce) {
     const TerminationSignals caughtAtStart;
     start("Name1=A\n");
     ::raise(SIGTERM);

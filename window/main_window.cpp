@@ -436,9 +436,21 @@ void letFramesSettle(QWidget* window) {
     } catcher;
     catcher.loop = &loop;
     handle->installEventFilter(&catcher);
-    handle->requestUpdate();
-    QTimer::singleShot(500, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    bool late = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+        late = true;
+        loop.quit();
+    });
+    limit.start(500);
+    // An update request made before this one (for a repaint just before, such as a button let go)
+    // may end the first wait while the frame of that repaint is still on its way: the second
+    // request, made when nothing more can be drawn, waits for it.
+    for (int round = 0; round < 2 && !late; ++round) {
+        handle->requestUpdate();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     handle->removeEventFilter(&catcher);
 }
 

@@ -275,8 +275,9 @@ class MutterTest(unittest.TestCase):
                 return toplevels[titled.group(1)], number
         return None
 
-    def frames_pending(self, surface, start):
-        """Frame callbacks of `surface` asked for from line `start` of the log on and not yet done."""
+    def frames_pending(self, surface, start, at_destruction=False):
+        """Frame callbacks of `surface` asked for from line `start` of the log on that have not
+        reported "done": by now, or, with at_destruction, when the surface was destroyed."""
         pending = set()
         for line in self.log().splitlines()[start:]:
             asked = re.search(re.escape(surface) + r"\.frame\(new id (wl_callback@\d+)\)", line)
@@ -285,26 +286,18 @@ class MutterTest(unittest.TestCase):
                 pending.add(asked.group(1))
             elif done:
                 pending.discard(done.group(1))
+            elif at_destruction and f"-> {surface}.destroy()" in line:
+                return pending
+        if at_destruction:
+            self.fail(f"{surface} was never destroyed")
         return pending
 
     def frames_pending_at_destruction(self, surface=None, start=0):
         """The frame callbacks of `surface` (the first one made) that had not reported "done" when it
-        was destroyed; only the log from line `start` on is read."""
-        log = self.log()
+        was destroyed."""
         if surface is None:
-            surface = re.search(r"wl_compositor@\d+\.create_surface\(new id (wl_surface@\d+)\)", log).group(1)
-        pending = set()
-        for line in log.splitlines()[start:]:
-            asked = re.search(re.escape(surface) + r"\.frame\(new id (wl_callback@\d+)\)", line)
-            done = re.search(r"\] (wl_callback@\d+)\.done\(", line)
-            if asked:
-                pending.add(asked.group(1))
-            elif done:
-                pending.discard(done.group(1))
-            elif f"-> {surface}.destroy()" in line:
-                return pending
-        self.fail(f"{surface} was never destroyed")
-
+            surface = re.search(r"wl_compositor@\d+\.create_surface\(new id (wl_surface@\d+)\)", self.log()).group(1)
+        return self.frames_pending(surface, start, at_destruction=True)
 
 if __name__ == "__main__":
     unittest.main()

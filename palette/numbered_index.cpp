@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 namespace palette {
 namespace {
@@ -61,13 +63,20 @@ std::optional<TextRef> NumberedIndex::find(NumberedKey key) const {
 }
 
 void NumberedIndex::expectWholeFile(std::size_t bytesSeen, std::uint64_t fileSize) {
-    // A wrong guess costs nothing but the growing it was meant to spare. A palette takes at least
-    // 7 bytes ("Name1=x").
+    // A wrong guess costs nothing but the growing it was meant to spare, and a guess that cannot be
+    // had is dropped: it must never change what is loaded. A palette takes at least 7 bytes
+    // ("Name1=x"), and no vector holds more than max_size().
     if (table_.empty() || bytesSeen == 0) return;
-    const double perPalette = static_cast<double>(bytesSeen) / static_cast<double>(table_.size());
-    const auto estimate = static_cast<std::uint64_t>(static_cast<double>(fileSize) / perPalette * 1.02) + 16;
-    table_.reserve(static_cast<std::size_t>(std::min(estimate, fileSize / 7 + 16)));
-    filed_.reserve(table_.capacity());
+    const std::uint64_t most = std::min<std::uint64_t>(fileSize / 7 + 16, table_.max_size());
+    const double wanted =
+        static_cast<double>(fileSize) / static_cast<double>(bytesSeen) * static_cast<double>(table_.size()) * 1.02 + 16;
+    const auto slots = static_cast<std::size_t>(wanted < static_cast<double>(most) ? static_cast<std::uint64_t>(wanted) : most);
+    try {
+        filed_.reserve(slots);
+        table_.reserve(slots);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
 }
 
 std::vector<PaletteRefs> NumberedIndex::takeList() {

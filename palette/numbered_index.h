@@ -111,7 +111,8 @@ public:
     std::optional<TextRef> find(NumberedKey key) const;
 
     // Sizes the table once for a whole file of fileSize bytes from how many palettes its first
-    // bytesSeen bytes held, so that a long list is not moved again and again as it grows.
+    // bytesSeen bytes held, so that a long list is not moved again and again as it grows. Only
+    // ever a guess: when the room cannot be had, the table grows as it goes.
     void expectWholeFile(std::size_t bytesSeen, std::uint64_t fileSize);
 
     // Palettes 1, 2, ... up to the first number with neither a name nor codes (at most 2^31 - 1 of

@@ -53,10 +53,13 @@ bool ListFileReader::open(const std::filesystem::path& fileName) {
     try {
         // Neither encoding gives more units than bytes, so an arena of the file's size never grows
         // while it is read, and the pages that no text reaches are never touched. When even that
-        // much cannot be had, the arena grows as it goes.
+        // much cannot be had, the arena grows as it goes, and so does the table of palettes: a
+        // file that large may well end its list long before its end.
+        bool roomForWholeFile = file->size() <= std::numeric_limits<std::size_t>::max() / 4;
         try {
             texts_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), std::numeric_limits<std::size_t>::max() / 4)));
         } catch (const std::bad_alloc&) {
+            roomForWholeFile = false;
         }
         ListParser parser(*this);
         std::uint64_t used = 0;
@@ -64,10 +67,11 @@ bool ListFileReader::open(const std::filesystem::path& fileName) {
         const bool whole = readInPieces(*file, [&](std::string_view bytes, bool atEnd) {
             const std::size_t usedNow = parser.feed(bytes, atEnd);
             used += usedNow;
-            if (!sized) {
+            // Once the parser is done (a group line), nothing more is filed: no room is wanted.
+            if (!sized && roomForWholeFile && !parser.done()) {
                 numbered_.expectWholeFile(static_cast<std::size_t>(used), file->size());
-                sized = true;
             }
+            sized = true;
             return Consumed{usedNow, !parser.done()};
         });
         if (!whole) close();  // contents that cannot be read count as an empty file

@@ -189,7 +189,11 @@ public:
         if (selectionIndex == 0) box()->deselect();
     }
     void setSelection(int selectionIndex, int startOffset, int endOffset) override {
-        if (selectionIndex == 0) box()->setSelection(startOffset, endOffset - startOffset);
+        if (selectionIndex != 0) return;
+        // Offsets come from other programs: any int, -1 and INT_MAX among them.
+        const int length = static_cast<int>(box()->text().size());
+        const int start = std::clamp(startOffset, 0, length);
+        box()->setSelection(start, std::clamp(endOffset, 0, length) - start);
     }
     int cursorPosition() const override { return box()->cursorPosition(); }
     void setCursorPosition(int position) override { box()->setCursorPosition(position); }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -43,8 +44,31 @@ void launchCompanion() {
     if (local.isFile()) QDesktopServices::openUrl(QUrl::fromLocalFile(local.absoluteFilePath()));
 }
 
+namespace {
+
+// The message box is a window of its own: it goes as the main window does, without a frame in flight.
+class ListFailureBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    // Every way out (OK, Escape, closing it, a termination signal) hides the box through here.
+    void setVisible(bool visible) override {
+        if (!visible && !settling_) {
+            settling_ = true;
+            letFramesSettle(this);
+            settling_ = false;
+        }
+        QMessageBox::setVisible(visible);
+    }
+
+private:
+    bool settling_ = false;
+};
+
+}  // namespace
+
 void showListFailure(QWidget* over) {
-    QMessageBox box(QMessageBox::NoIcon, toQString(listFailureTitle), toQString(listFailureText), QMessageBox::Ok, over);
+    ListFailureBox box(QMessageBox::NoIcon, toQString(listFailureTitle), toQString(listFailureText), QMessageBox::Ok,
+                       over);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -77,7 +101,7 @@ void startUp(ProgramState& state, const Commands& commands, const std::filesyste
     buildMainWindow(state.mainWindow, state.logoPicture, frame);
     if (auto list = palette::loadPaletteList(listFile)) {
         state.paletteList = std::move(*list);
-    } else if (commands.showListFailure) {
+    } else if (commands.showListFailure && !TerminationSignals::requested()) {
         commands.showListFailure(state.mainWindow.window());
     }
     showPalette(state.mainWindow, state.paletteList, 1, palette::DisplayFormat::FormatRgb);
@@ -86,35 +110,71 @@ void startUp(ProgramState& state, const Commands& commands, const std::filesyste
 namespace {
 
 // SIGTERM (a session ending) and SIGINT (Ctrl+C in a terminal) are close requests too: the handler
-// only writes a byte to a pipe, and the loop reads it like any other event. A byte written while no
-// loop listens, during start-up or its message box, waits in the pipe for the loop.
+// only writes a byte to a pipe, which whatever event loop runs reads like any other event, the
+// start-up's message box included. A byte written while no loop runs waits in the pipe.
 int terminationPipe[2] = {-1, -1};
 int terminationCatchers = 0;
 struct sigaction previousTerm {};
 struct sigaction previousInt {};
+std::unique_ptr<QSocketNotifier> terminationNotifier;
+bool terminationRequested = false;
+bool programLoopRunning = false;
 
 void onTerminationSignal(int) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
 }
 
+void drainTerminationPipe() {
+    char byte;
+    while (::read(terminationPipe[0], &byte, 1) > 0) {
+    }
+}
+
+// Ends the program's loop, or, during start-up, the message box that holds it up; start-up then
+// goes on and the loop is not entered. Only the program's loop is told to exit: an exit request
+// made while it does not run would end the next loop of any kind at once.
+void endForTermination() {
+    drainTerminationPipe();
+    terminationRequested = true;
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    if (programLoopRunning) QCoreApplication::exit(0);
+}
+
+// The pipe is watched from the moment an application exists, not only once the loop runs.
+void watchTerminationPipe() {
+    if (terminationNotifier || terminationPipe[0] < 0 || !QCoreApplication::instance()) return;
+    terminationNotifier = std::make_unique<QSocketNotifier>(terminationPipe[0], QSocketNotifier::Read);
+    QObject::connect(terminationNotifier.get(), &QSocketNotifier::activated, endForTermination);
+}
+
 }  // namespace
 
 TerminationSignals::TerminationSignals() {
-    if (terminationCatchers++ > 0) return;
+    if (terminationCatchers++ > 0) {
+        watchTerminationPipe();
+        return;
+    }
+    terminationRequested = false;
     if (terminationPipe[0] < 0 && ::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    drainTerminationPipe();
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, &previousTerm);
     ::sigaction(SIGINT, &action, &previousInt);
+    watchTerminationPipe();
 }
+
+bool TerminationSignals::requested() { return terminationRequested; }
 
 TerminationSignals::~TerminationSignals() {
     if (--terminationCatchers > 0 || terminationPipe[0] < 0) return;
     ::sigaction(SIGTERM, &previousTerm, nullptr);
     ::sigaction(SIGINT, &previousInt, nullptr);
+    terminationNotifier.reset();
+    terminationRequested = false;
 }
 
 void runEventLoop(ProgramState& state, const Commands& commands) {
@@ -124,17 +184,11 @@ void runEventLoop(ProgramState& state, const Commands& commands) {
     };
     state.mainWindow.onCloseRequest = [] { QCoreApplication::exit(0); };
     const TerminationSignals terminationSignals;  // already caught when the whole program runs
-    std::unique_ptr<QSocketNotifier> notifier;
-    if (terminationPipe[0] >= 0) {
-        notifier = std::make_unique<QSocketNotifier>(terminationPipe[0], QSocketNotifier::Read);
-        QObject::connect(notifier.get(), &QSocketNotifier::activated, [] {
-            char byte;
-            while (::read(terminationPipe[0], &byte, 1) > 0) {
-            }
-            QCoreApplication::exit(0);
-        });
+    if (!terminationRequested) {
+        programLoopRunning = true;
+        QApplication::exec();
+        programLoopRunning = false;
     }
-    QApplication::exec();
     state.mainWindow.onControlEvent = nullptr;
     state.mainWindow.onCloseRequest = nullptr;
 }

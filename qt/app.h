@@ -50,12 +50,15 @@ void startUp(ProgramState& state, const Commands& commands,
              const std::filesystem::path& listFile = palette::ListFileName,
              const std::filesystem::path& logoFile = LogoFileName, WindowFrame frame = WindowFrame::ByDesktop);
 
-// While one lives, SIGTERM and SIGINT are close requests: the next event loop, or the one
-// running, ends as for a close request. Instances nest; the outermost restores the former handlers.
+// While one lives, SIGTERM and SIGINT are close requests: the loop running, or the next one,
+// ends as for a close request; one that comes during start-up closes its message box, and the
+// loop is then not entered. Instances nest; the outermost restores the former handlers.
 class TerminationSignals {
 public:
     TerminationSignals();
     ~TerminationSignals();
+    // True once a signal has been handled while instances live.
+    static bool requested();
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 };

@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -34,6 +35,7 @@
 #include "qt/logo_picture.h"
 #include "window/accessible_texts.h"
 #include "window/palette_view.h"
+#include "qt/wayland_clipboard.h"
 
 namespace chromabox {
 
@@ -186,6 +188,9 @@ QLabel* createLabel(const ControlSpec& row, const BuildParts& parts) {
 QLineEdit* createTextBox(const ControlSpec& row, const BuildParts& parts) {
     auto* box = placed<QLineEdit>(row, parts);
     box->setReadOnly(true);
+    // The toolkit would cut a text at 32,767 units without a word; a code is shown, and copied,
+    // whole.
+    box->setMaxLength(std::numeric_limits<int>::max());
     box->setAlignment((row.options & Centred) ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
     box->setFrame(true);
     if (row.background) setRoleColour(box, QPalette::Base, toQColor(*row.background));
@@ -330,15 +335,17 @@ std::unique_ptr<QWidget> openWindow(WindowFrame frame) {
     return window;
 }
 
+}  // namespace
+
 // Qt 6.4's Wayland client destroys a window's frame callback on the main thread while its frame
 // thread may be handling that callback's "done", which destroys it too: libwayland then aborts on
-// the second release (wl_proxy_unref) or the process hangs, at the end of a run. So before the
-// window goes it draws nothing more, and a callback in flight is let arrive first: Qt delivers an
-// update request only while no frame callback is pending. A window the compositor no longer draws
-// (minimised) may get no callback at all, hence the time limit.
+// the second release (wl_proxy_unref) or the process hangs, when a window is hidden or at the end
+// of a run. So before the window goes it draws nothing more, and a callback in flight is let
+// arrive first: Qt delivers an update request only while no frame callback is pending. A window
+// the compositor no longer draws (minimised) may get no callback at all, hence the time limit.
 void letFramesSettle(QWidget* window) {
     QWindow* handle = window->windowHandle();
-    if (QGuiApplication::platformName() != QLatin1String("wayland") || !handle || !window->isVisible()) return;
+    if (!runsOnWayland() || !handle || !window->isVisible()) return;
     window->setUpdatesEnabled(false);
     QEventLoop loop;
     struct UpdateRequestCatcher : QObject {
@@ -351,11 +358,25 @@ void letFramesSettle(QWidget* window) {
     } catcher;
     catcher.loop = &loop;
     handle->installEventFilter(&catcher);
-    handle->requestUpdate();
-    QTimer::singleShot(500, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    bool late = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+        late = true;
+        loop.quit();
+    });
+    limit.start(500);
+    // An update request made before this one (for a repaint just before, such as a button let go)
+    // may end the first wait while the frame of that repaint is still on its way: the second
+    // request, made when nothing more can be drawn, waits for it.
+    for (int round = 0; round < 2 && !late; ++round) {
+        handle->requestUpdate();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     handle->removeEventFilter(&catcher);
 }
+
+namespace {
 
 // Where the controls go: the window itself, or the area below the program's own title bar.
 QWidget* openClientArea(QWidget* window, WindowFrame frame) {

@@ -91,6 +91,10 @@ private:
     bool checkingByProgram_ = false;
 };
 
+// On Qt's Wayland platform, draws nothing more into the top-level `window` and lets a frame callback
+// in flight arrive before it is hidden or destroyed (at most half a second); elsewhere does nothing.
+void letFramesSettle(QWidget* window);
+
 // Builds the main window into `mainWindow`; the name the rest of the program calls it by.
 void buildMainWindow(MainWindow& mainWindow, const std::optional<QImage>& logoPicture,
                      WindowFrame frame = WindowFrame::ByDesktop);

@@ -48,9 +48,7 @@ public:
         ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
         if (!writeSome()) return;
         notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Write);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
-            if (!writeSome()) notifier_->setEnabled(false);
-        });
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { writeSome(); });
     }
     ~PipeWriter() { finish(); }
     PipeWriter(const PipeWriter&) = delete;
@@ -88,10 +86,13 @@ private:
         return true;
     }
 
+    // Also reached from the notifier's own signal: it is only switched off here, before its
+    // descriptor closes, and goes with the writer.
     void finish() {
-        notifier_.reset();
+        if (notifier_) notifier_->setEnabled(false);
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
+        bytes_ = {};
     }
 
     int fd_;
@@ -311,14 +312,16 @@ Globals readGlobals(wl_display* display, wl_event_queue* queue, wl_registry*& re
     return globals;
 }
 
-// Qt's connection to the compositor; null unless the application runs on Qt's Wayland platform.
+// Qt's connection to the compositor; null unless the application runs on Qt's Wayland platform,
+// whichever of its names ("wayland", "wayland-egl", ...) started it.
 wl_display* qtDisplay() {
-    if (QGuiApplication::platformName() != QLatin1String("wayland")) return nullptr;
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     return native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
 }
 
 }  // namespace
+
+bool runsOnWayland() { return qtDisplay() != nullptr; }
 
 WaylandDesktop readWaylandDesktop() {
     wl_display* display = qtDisplay();

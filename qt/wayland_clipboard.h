@@ -49,4 +49,7 @@ struct WaylandDesktop {
 };
 WaylandDesktop readWaylandDesktop();
 
+// True when the application runs on Qt's Wayland platform, by whichever of its names.
+bool runsOnWayland();
+
 }  // namespace chromabox

@@ -174,6 +174,15 @@ class ClipboardTest(ChromaboxTestCase):
         self.assertEqual(after.crop(x, y, w, h), before.crop(x, y, w, h), "box 2 looks as before")
         self.expect_copy(app, lambda: app.key("Tab", "shift+Tab"), P1[1], "Tab out of box 2 and back")
 
+    def test_a_code_longer_than_a_line_edit_takes_is_copied_whole(self):
+        # Qt's line edit keeps 32,767 units unless told otherwise; a copied code is never cut.
+        code = "#" + "0123456789ABCDEF" * 2500  # 40,001 units
+        app = self.launch({"Chromabox.ini": "\ufeffName1 = Long\nHexString1 = " + code + ",112233\n"})
+        app.click_button("Display HTML Hex")
+        self.expect_copy(app, lambda: app.key("Tab"), code, "Tab from Display HTML Hex to box 1")
+        self.expect_copy(app, lambda: app.key("Tab"), "112233", "Tab on to box 2")
+        self.expect_copy(app, lambda: app.key("shift+Tab"), code, "Shift+Tab back to box 1")
+
     def test_activation_copies_the_focused_box_again(self):
         app = self.three()
         self.expect_copy(app, lambda: app.click_box(2), P1[1], "a click into box 2")

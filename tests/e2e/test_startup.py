@@ -3,6 +3,7 @@
 of the list file."""
 
 import os
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -116,6 +117,19 @@ class StartupTest(ChromaboxTestCase):
                 self.expect_copy(app, lambda: app.key("Tab"), INITIAL_CODE, "Tab to box 1")
                 app.click_button("Quit")
                 self.assert_clean_exit(app)
+
+    def test_termination_while_the_message_is_open_ends_the_program(self):
+        # A session that ends, or Ctrl+C in the terminal, while nobody has answered the message.
+        rows = [("SIGTERM", signal.SIGTERM), ("SIGINT", signal.SIGINT)]
+        for name, signum in rows:
+            with self.subTest(signal=name):
+                app = self.chromabox({"Chromabox.ini": {}}).start()
+                poll(lambda: (self.display.search(LIST_MESSAGE, pid=app.proc.pid) or [None])[0], 20,
+                     what="the message box")
+                app.find_window()
+                app.proc.send_signal(signum)
+                self.assert_clean_exit(app, timeout=5)
+                self.assertEqual(self.display.search(LIST_MESSAGE, pid=app.proc.pid), [], "the message went too")
 
     def test_lists_without_palettes_start_quietly(self):
         rows = [

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -335,5 +336,46 @@ TEST_F(PaletteListFile, LinesLongerThanAPieceReadWhole) {
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list.front().hexString, u"FFAA33");
 }
+
+#ifndef _WIN32
+// Reading ends at the first group line, so what lies beyond it, however much, changes nothing:
+// the file is made sparse, as large as the file system allows, beyond the group line.
+TEST_F(PaletteListFile, HugeFileBeyondItsGroupLineLoadsLikeTheLinesBeforeIt) {
+    std::string longList;  // more than one piece of the reader before its group line
+    for (int k = 1; k <= 30000; ++k) {
+        longList += "Name" + std::to_string(k) + " = P" + std::to_string(k) + "\nHexString" + std::to_string(k) +
+                    " = 112233,445566\n";
+    }
+    const struct {
+        const char* name;
+        std::string lines;
+        std::size_t count;
+        std::u16string lastName;
+    } rows[] = {
+        {"GroupLineInTheFirstPiece", "Name1 = One\nHexString1 = 112233,445566,778899,AABBCC,DDEEFF\n[Archive]\n", 1,
+         u"One"},
+        // Name20 reaches the table further than its bytes: the size guess from it runs highest.
+        {"KeyFarAheadInTheFirstPiece", "Name1 = One\nHexString1 = 112233\nName20 = Twenty\n[Archive]\n", 1, u"One"},
+        {"GroupLineAfterTheFirstPiece", longList + "[Archive]\nName30001 = Not read\n", 30000, u"P30000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto file = dir.write("Chromabox.ini", row.lines);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        // 7 EiB on tmpfs, XFS or Btrfs; ext4 stops short of 16 TiB. A size the loader could
+        // really allocate for would not show the fault.
+        off_t size = off_t{7} << 60;
+        while (size > (off_t{1} << 42) && ::ftruncate(fd, size) != 0) size /= 2;
+        ::close(fd);
+        if (size <= (off_t{1} << 42)) GTEST_SKIP() << "the file system holds no file above 4 TiB";
+        const auto list = palette::loadPaletteList(file);
+        ASSERT_TRUE(list.has_value());
+        ASSERT_EQ(list->size(), row.count) << "file of " << size << " bytes";
+        EXPECT_EQ(list->back().name, row.lastName);
+        EXPECT_EQ(*list, loadBytes(row.lines));
+    }
+}
+#endif
 
 }  // namespace

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include <QAccessible>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "tests/qt/window_test_support.h"
@@ -257,6 +259,61 @@ TEST_F(AccessibilityTest, PagingAnnouncesThePaletteAndChoosingAFormatDoesNot) {
         EXPECT_EQ(state.mainWindow.accessibility().lastAnnouncement(), row.heard);
         EXPECT_EQ(announcement->text(QAccessible::Name), row.heard);
     }
+}
+
+// A palette's name is the user's text: whatever it holds is said as written, placeholders too.
+TEST_F(AccessibilityTest, PagingSaysANameWithPercentSignsAsWritten) {
+    const struct {
+        const char* name;
+        const char16_t* paletteName;
+        const char* heard;
+    } rows[] = {
+        {"PlaceholderOne", u"Autumn %1", "Autumn %1, palette 2 of 3"},
+        {"PlaceholdersTwoAndThree", u"%2 and %3", "%2 and %3, palette 2 of 3"},
+        {"LocalisedPlaceholder", u"%L1 grey", "%L1 grey, palette 2 of 3"},
+        {"PercentAlone", u"50% grey", "50% grey, palette 2 of 3"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        state.paletteList = {{u"First", u"FFAA33"}, {row.paletteName, u"112233"}, {u"Third", u"445566"}};
+        goFirst(state);
+        goNext(state);
+        EXPECT_EQ(state.mainWindow.accessibility().lastAnnouncement(), row.heard);
+    }
+}
+
+// Selections asked for by assistive tools are clamped to the code, whatever offsets they send.
+TEST_F(AccessibilityTest, ASelectionFromAnyOffsetsStaysInsideTheCode) {
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    const struct {
+        const char* name;
+        int start, end;
+        const char* selected;
+        int cursor;
+    } rows[] = {
+        {"Inside", 4, 7, "255", 7},
+        {"Backwards", 7, 4, "255", 4},
+        {"MinusOneToTheLargestInt", -1, most, "RGB(255, 170, 051)", 18},
+        {"SmallestToLargestInt", least, most, "RGB(255, 170, 051)", 18},
+        {"LargestIntToSmallest", most, least, "RGB(255, 170, 051)", 0},
+        {"BothBeyondTheEnd", most - 1, most, "", 18},
+    };
+    QLineEdit* box = qobject_cast<QLineEdit*>(state.mainWindow.control(Control::CodeBox1));
+    ASSERT_NE(box, nullptr);
+    QAccessibleTextInterface* text = face(Control::CodeBox1)->textInterface();
+    ASSERT_NE(text, nullptr);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        box->deselect();
+        text->setSelection(0, row.start, row.end);
+        EXPECT_EQ(box->selectedText(), row.selected);
+        EXPECT_EQ(box->cursorPosition(), row.cursor);
+        box->deselect();
+        text->addSelection(row.start, row.end);
+        EXPECT_EQ(box->selectedText(), row.selected);
+    }
+    EXPECT_EQ(box->text(), "RGB(255, 170, 051)");
 }
 
 }  // namespace

@@ -132,6 +132,38 @@ TEST_F(AppTest, FocusGainedCopiesExactlyTheBoxText) {
     EXPECT_EQ(copied, (std::vector<QString>{"RGB(255, 170, 051)", "RGB(000, 000, 000)", "#abc"}));
 }
 
+// A code box holds its code whole, however long: what it copies is exactly what the file gave,
+// never a cut-off part of it.
+TEST_F(AppTest, ALongCodeIsShownAndCopiedWhole) {
+    const struct {
+        const char* name;
+        int units;
+        const char* unit;  // UTF-8
+    } rows[] = {
+        {"AtTheToolkitsUsualLimit", 32767, "A"},
+        {"OneBeyondIt", 32768, "A"},
+        {"FortyThousandEuroSigns", 40000, "\xE2\x82\xAC"},  // 120,000 bytes in UTF-8
+        {"HundredThousand", 100000, "F"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        copied.clear();
+        std::string code;
+        for (int i = 0; i < row.units; ++i) code += row.unit;
+        start("\xEF\xBB\xBFName1=Long\nHexString1=" + code + ",112233\n");
+        event(Control::OptionHtmlHex);
+        event(Control::CodeBox1, ControlEventType::FocusGained);
+        const QString expected = QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size()));
+        ASSERT_EQ(expected.size(), row.units);
+        EXPECT_EQ(state.mainWindow.text(Control::CodeBox1).size(), row.units);
+        ASSERT_EQ(copied.size(), 1u);
+        EXPECT_EQ(copied.front().size(), row.units);
+        EXPECT_TRUE(copied.front() == expected);
+        EXPECT_EQ(state.mainWindow.text(Control::CodeBox2), "112233");
+        tearDown(state);
+    }
+}
+
 TEST_F(AppTest, RealFocusMovesCopyThroughTheLoop) {
     start("Name1=A\nHexString1=FFAA33,112233,445566,778899,AABBCC\nName2=B\nHexString2=010203,040506\n");
     state.mainWindow.onControlEvent = [this](Control c, ControlEventType t) { event(c, t); };
@@ -202,9 +234,9 @@ TEST_F(AppTest, TerminationSignalEndsTheLoopLikeACloseRequest) {
     tearDown(state);
 }
 
-// A session may end while start-up still runs: the signal waits for the loop, which then ends
-// at once, instead of killing the process before it can exit with 0.
-TEST_F(AppTest, TerminationSignalBeforeTheLoopWaitsForIt) {
+// A session may end while start-up still runs: the loop then ends at once, instead of the signal
+// killing the process before it can exit with 0.
+TEST_F(AppTest, TerminationSignalBeforeTheLoopEndsItAtOnce) {
     const TerminationSignals caughtAtStart;
     start("Name1=A\n");
     ::raise(SIGTERM);
@@ -213,6 +245,48 @@ TEST_F(AppTest, TerminationSignalBeforeTheLoopWaitsForIt) {
     EXPECT_EQ(state.quitRequested, 0);
     EXPECT_TRUE(state.mainWindow.window()->isVisible());
     tearDown(state);
+}
+
+// A session that ends while "Couldn't read list" waits for its OK: the message goes, start-up
+// finishes and the loop ends at once, instead of the process waiting for someone to press OK.
+TEST_F(AppTest, TerminationSignalClosesTheListMessageAndEndsTheProgram) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const TerminationSignals caughtAtStart;
+        commands.showListFailure = showListFailure;
+        std::filesystem::create_directory(dir.path() / "Chromabox.ini");  // cannot be read
+        bool signalled = false, leftOpen = false, loopWaited = false;
+        QTimer sender;
+        sender.callOnTimeout([&] {
+            if (signalled || !QApplication::activeModalWidget()) return;
+            signalled = true;
+            ::raise(signal);
+        });
+        sender.start(10);
+        // Only on failure: a message nobody closes would hold the test up for ever.
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        rescue.callOnTimeout([&] {
+            if (QWidget* message = QApplication::activeModalWidget()) {
+                leftOpen = true;
+                message->close();
+            } else {
+                loopWaited = true;
+                QCoreApplication::exit(0);
+            }
+        });
+        rescue.start(5000);
+        startUp(state, commands, dir.path() / "Chromabox.ini", dir.path() / "Palette Logo.png");
+        EXPECT_TRUE(signalled);
+        EXPECT_FALSE(leftOpen);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        sender.stop();
+        runEventLoop(state, commands);
+        EXPECT_FALSE(loopWaited);
+        EXPECT_EQ(state.quitRequested, 0);
+        tearDown(state);
+        std::filesystem::remove(dir.path() / "Chromabox.ini");
+    }
 }
 
 TEST(Clipboard, CopyReplacesTheClipboardText) {

@@ -316,7 +316,7 @@ class Chromabox(harness.Chromabox):
             "UBSAN_OPTIONS": "print_stacktrace=1",
             "ASAN_OPTIONS": "handle_abort=1",
         })
-        if self.platform == "wayland":
+        if self.platform.startswith("wayland"):  # Qt's Wayland plugins: "wayland", "wayland-egl"
             env["WAYLAND_DISPLAY"] = self.sway.display
         else:
             env["DISPLAY"] = self.sway.xdisplay

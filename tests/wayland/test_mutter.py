@@ -21,7 +21,7 @@ from harness import DATA
 
 SYSTEM_PYTHON = "/usr/bin/python3"
 KEYBOARD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "mutter_keyboard.py")
-TAB, ALT, F4, SUPER, UP = 0xFF09, 0xFFE9, 0xFFC1, 0xFFEB, 0xFF52
+TAB, ALT, F4, SUPER, UP, SPACE = 0xFF09, 0xFFE9, 0xFFC1, 0xFFEB, 0xFF52, 0x20
 # mutter draws no title bars for Wayland programs. Qt's own would offer to maximise the window, so
 # Chromabox draws one of 32 pixels above its 650 x 450 client area, and Qt draws none.
 TITLE_BAR = 32
@@ -46,11 +46,17 @@ class Mutter:
         self.runtime, self.home, env, self.bus = private_session(self.tmp)
         self.socket = "chromabox-mutter"
         self.log_path = os.path.join(self.tmp, "mutter.log")
+        # No key repeat: the virtual keyboard's press and release are two D-Bus calls, and on a
+        # busy machine more than the repeat delay may pass between them.
+        settings = os.path.join(self.home, ".config", "glib-2.0", "settings")
+        os.makedirs(settings)
+        with open(os.path.join(settings, "keyfile"), "w") as f:
+            f.write("[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n")
         with open(self.log_path, "wb") as log:
             self.proc = subprocess.Popen(
                 ["mutter", "--wayland", "--headless", "--virtual-monitor", "1280x1024",
-                 "--wayland-display=" + self.socket], env=env, stdin=subprocess.DEVNULL, stdout=log,
-                stderr=subprocess.STDOUT, start_new_session=True)
+                 "--wayland-display=" + self.socket], env=dict(env, GSETTINGS_BACKEND="keyfile"),
+                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
         self.env = env
 
         def ready():
@@ -111,13 +117,17 @@ class MutterTest(unittest.TestCase):
         cls.mutter = Mutter()
         cls.addClassCleanup(cls.mutter.close)
 
-    def launch(self):
+    def launch(self, platform, readable_list=True):
         work = os.path.join(self.mutter.tmp, "work dir")
-        os.makedirs(work, exist_ok=True)
-        shutil.copyfile(os.path.join(DATA, "three.ini"), os.path.join(work, "Chromabox.ini"))
-        env = dict(self.mutter.env, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=self.mutter.socket,
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        if readable_list:
+            shutil.copyfile(os.path.join(DATA, "three.ini"), os.path.join(work, "Chromabox.ini"))
+        else:  # a folder under the list's name: "Couldn't read list"
+            os.makedirs(os.path.join(work, "Chromabox.ini"))
+        env = dict(self.mutter.env, QT_QPA_PLATFORM=platform, WAYLAND_DISPLAY=self.mutter.socket,
                    WAYLAND_DEBUG="client", LSAN_OPTIONS="suppressions=" + os.path.join(REPO, "tests", "lsan.supp"))
-        self.log_path = os.path.join(self.mutter.tmp, "chromabox.log")
+        self.log_path = os.path.join(self.mutter.tmp, f"chromabox {platform}.log")
         with open(self.log_path, "wb") as log:
             self.app = subprocess.Popen([BINARY], cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=log,
                                         stderr=log, start_new_session=True)
@@ -155,10 +165,19 @@ class MutterTest(unittest.TestCase):
         return any(states for _, _, states in self.configured_sizes())
 
     def test_window_keyboard_copy_and_close(self):
+        # Qt's Wayland platform answers to "wayland-egl" as well: the title bar, the clipboard and
+        # the guard at exit must not depend on which name started it.
+        for platform in ("wayland", "wayland-egl"):
+            with self.subTest(platform=platform):
+                self.window_keyboard_copy_and_close(platform)
+
+    def window_keyboard_copy_and_close(self, platform):
         marker = self.x_copy("held before Chromabox started")
 
-        self.launch()
-        poll(lambda: self.activated() and self.buffers(), 30, what="the window to come up active")
+        self.launch(platform)
+        # Keys typed before the keyboard's enter has reached the program would go nowhere.
+        poll(lambda: self.activated() and self.buffers() and re.search(r"\] wl_keyboard@\d+\.enter\(", self.log()), 30,
+             what="the window to come up active with the keyboard")
         log = self.log()
         self.assertIn(f'set_title("{TITLE}")', log)
         self.assertIn(f'set_app_id("{APP_ID}")', log)
@@ -212,22 +231,73 @@ class MutterTest(unittest.TestCase):
         self.assertEqual(self.frames_pending_at_destruction(), set(),
                          "the window went while a frame callback was in flight, which Qt 6.4 may release twice")
 
-    def frames_pending_at_destruction(self):
-        """The window's frame callbacks that had not reported "done" when its surface was destroyed."""
-        log = self.log()
-        surface = re.search(r"wl_compositor@\d+\.create_surface\(new id (wl_surface@\d+)\)", log).group(1)
+    def test_message_box_goes_with_no_frame_in_flight(self):
+        # "Couldn't read list" is a window of its own: Space on its OK button draws the button
+        # pressed and closes the box at once, while that frame's callback may still be on its way.
+        self.launch("wayland", readable_list=False)
+        box = poll(lambda: self.toplevel_surface("Chromabox List"), 30, what="the message box")
+        poll(lambda: re.search(r"\] wl_keyboard@\d+\.enter\(\d+, " + box[0] + ",", self.log()), 10,
+             what="the keyboard to enter the message box")
+        # The box has drawn itself active and the compositor has shown it: no frame of it is pending.
+        poll(lambda: not self.frames_pending(box[0], box[1]), 10, what="the message box to be drawn")
+        self.mutter.keys(SPACE)
+
+        def line_after(start, pattern):
+            return next((start + i for i, line in enumerate(self.log().splitlines()[start:])
+                         if re.search(pattern, line)), None)
+
+        gone = poll(lambda: line_after(box[1], re.escape(f"-> {box[0]}.destroy()")), 10, what="the message box to go")
+        self.assertEqual(self.frames_pending_at_destruction(*box), set(),
+                         "the box went while a frame callback was in flight, which Qt 6.4 may release twice")
+        main = self.toplevel_surface(TITLE)[0]
+        poll(lambda: line_after(gone, r"\] wl_keyboard@\d+\.enter\(\d+, " + main + ","), 10,
+             what="the keyboard back in the main window")
+        self.mutter.keys(ALT, F4)
+        try:
+            code = self.app.wait(20)
+        except subprocess.TimeoutExpired:
+            self.fail("Chromabox did not end on Alt+F4")
+        self.assertEqual(code, 0, self.log()[-3000:])
+        self.assertIsNone(SANITIZER_REPORT.search(self.log()))
+
+    def toplevel_surface(self, title):
+        """(wl_surface, line of the log) of the first window titled `title`, or None."""
+        xdg_surfaces, toplevels = {}, {}
+        for number, line in enumerate(self.log().splitlines()):
+            made = re.search(r"get_xdg_surface\(new id (xdg_surface@\d+), (wl_surface@\d+)\)", line)
+            if made:
+                xdg_surfaces[made.group(1)] = made.group(2)
+            made = re.search(r"-> (xdg_surface@\d+)\.get_toplevel\(new id (xdg_toplevel@\d+)\)", line)
+            if made:
+                toplevels[made.group(2)] = xdg_surfaces[made.group(1)]
+            titled = re.search(r"-> (xdg_toplevel@\d+)\.set_title\(\"(.*)\"\)", line)
+            if titled and titled.group(2) == title:
+                return toplevels[titled.group(1)], number
+        return None
+
+    def frames_pending(self, surface, start, at_destruction=False):
+        """Frame callbacks of `surface` asked for from line `start` of the log on that have not
+        reported "done": by now, or, with at_destruction, when the surface was destroyed."""
         pending = set()
-        for line in log.splitlines():
+        for line in self.log().splitlines()[start:]:
             asked = re.search(re.escape(surface) + r"\.frame\(new id (wl_callback@\d+)\)", line)
             done = re.search(r"\] (wl_callback@\d+)\.done\(", line)
             if asked:
                 pending.add(asked.group(1))
             elif done:
                 pending.discard(done.group(1))
-            elif f"-> {surface}.destroy()" in line:
+            elif at_destruction and f"-> {surface}.destroy()" in line:
                 return pending
-        self.fail(f"{surface} was never destroyed")
+        if at_destruction:
+            self.fail(f"{surface} was never destroyed")
+        return pending
 
+    def frames_pending_at_destruction(self, surface=None, start=0):
+        """The frame callbacks of `surface` (the first one made) that had not reported "done" when it
+        was destroyed."""
+        if surface is None:
+            surface = re.search(r"wl_compositor@\d+\.create_surface\(new id (wl_surface@\d+)\)", self.log()).group(1)
+        return self.frames_pending(surface, start, at_destruction=True)
 
 if __name__ == "__main__":
     unittest.main()

@@ -4,6 +4,7 @@ for the clipboard, the focus order, the fixed size and the ways out, with a virt
 pointer and the Wayland clipboard."""
 
 import os
+import subprocess
 import unittest
 
 from sway_harness import APP_ID, CLIENT_H, CLIENT_W, TITLE, SwayTestCase, end_process, poll
@@ -71,6 +72,48 @@ class SwayClipboardTest(SwayTestCase):
         self.expect_no_copy(app, lambda: app.key("Tab"), "Tab from > to >|")
         self.expect_no_copy(app, lambda: app.key("space"), "Space on >|")
         self.expect_copy(app, lambda: app.key(*["shift+Tab"] * 4), P3[4], "Shift+Tab from >| back to box 5")
+
+    def test_activation_copies_again_on_each_wayland_platform_name(self):
+        # Qt's Wayland platform answers to "wayland-egl" as well: the program's own clipboard must
+        # not depend on which name started it.
+        for platform in ("wayland", "wayland-egl"):
+            with self.subTest(platform=platform):
+                app = self.launch(THREE, platform=platform)
+                self.expect_copy(app, lambda: app.click_box(2), P1[1], "a click into box 2")
+                self.away_and_back(app, self.focus(app), P1[1])
+                self.assertNotIn("Rejecting set_selection", self.rejections())
+                app.click_button("Quit")
+                self.assert_clean_exit(app)
+
+    def test_a_paste_longer_than_a_pipe_is_served_whole(self):
+        # 25,000 euro signs: 75,000 bytes in UTF-8, more than a pipe takes at once, so the text
+        # goes out in several writes while the window goes on.
+        code = "\u20ac" * 25000
+        listed = os.path.join(self.tmp, "long.ini")
+        with open(listed, "wb") as f:
+            f.write(("\ufeffName1 = Long\nHexString1 = " + code + ",112233\n").encode())
+        app = self.launch({"Chromabox.ini": listed})
+        app.click_button("Display HTML Hex")
+        self.expect_copy(app, lambda: app.key("Tab"), code, "Tab from Display HTML Hex to box 1")
+        app.barrier()
+        self.assertTrue(app.running(), f"Chromabox ended with {app.proc.returncode}:\n{app.output()[-3000:]}")
+        rows = [
+            # how the text is pasted, what the paster gets
+            ("read to the end", ["wl-paste", "--no-newline"], code.encode()),
+            ("reader gone after one byte", ["sh", "-c", "wl-paste --no-newline | head -c 1"], code.encode()[:1]),
+            ("read to the end again", ["wl-paste", "--no-newline"], code.encode()),
+        ]
+        for how, argv, expected in rows:
+            with self.subTest(paste=how):
+                result = subprocess.run(argv, env=self.sway.tool_env(), stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10)
+                self.assertEqual(len(result.stdout), len(expected), f"Chromabox's output:\n{app.output()[-2000:]}")
+                self.assertEqual(result.stdout, expected)
+                app.barrier()
+                self.assertTrue(app.running(), f"Chromabox ended with {app.proc.returncode}")
+        self.expect_copy(app, lambda: app.click_box(2), "112233", "a click into box 2")
+        app.click_button("Quit")
+        self.assert_clean_exit(app)
 
     def test_text_is_offered_as_each_plain_text_type(self):
         app = self.three()

@@ -14,6 +14,7 @@ import subprocess
 import tempfile
 import unittest
 
+import drawing
 from sway_harness import (APP_ID, BINARY, REPO, SANITIZER_REPORT, TITLE, CannotRun, end_process, poll,
                           private_session)
 
@@ -108,6 +109,10 @@ class MutterTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        cls.drawing = drawing.chosen()
+        reason = drawing.unavailable(cls.drawing)
+        if reason:
+            raise CannotRun(reason)
         cls.mutter = Mutter()
         cls.addClassCleanup(cls.mutter.close)
 
@@ -116,7 +121,8 @@ class MutterTest(unittest.TestCase):
         os.makedirs(work, exist_ok=True)
         shutil.copyfile(os.path.join(DATA, "three.ini"), os.path.join(work, "Chromabox.ini"))
         env = dict(self.mutter.env, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=self.mutter.socket,
-                   WAYLAND_DEBUG="client", LSAN_OPTIONS="suppressions=" + os.path.join(REPO, "tests", "lsan.supp"))
+                   WAYLAND_DEBUG="client", LSAN_OPTIONS="suppressions=" + os.path.join(REPO, "tests", "lsan.supp"),
+                   **drawing.program_env(self.drawing, BINARY, self.mutter.tmp))
         self.log_path = os.path.join(self.mutter.tmp, "chromabox.log")
         with open(self.log_path, "wb") as log:
             self.app = subprocess.Popen([BINARY], cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=log,
@@ -159,6 +165,7 @@ class MutterTest(unittest.TestCase):
 
         self.launch()
         poll(lambda: self.activated() and self.buffers(), 30, what="the window to come up active")
+        self.assertIsNone(drawing.check(self.app.pid, self.drawing))
         log = self.log()
         self.assertIn(f'set_title("{TITLE}")', log)
         self.assertIn(f'set_app_id("{APP_ID}")', log)

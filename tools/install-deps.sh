@@ -9,11 +9,15 @@ set -eu
 
 run_packages="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev libwayland-dev qt6-qpa-plugins qt6-wayland libgl-dev libpng-dev fonts-dejavu-core fonts-liberation2 fonts-urw-base35"
 package_packages="build-essential dpkg-dev debhelper"
+# Mesa's EGL and its software driver: the Wayland tests draw through EGL on purpose (their .egl runs).
+# They come with Qt anyway, recommended packages or not (libegl1 depends on libegl-mesa0, libglx0 on
+# libglx-mesa0 and that on libgl1-mesa-dri), and are named here so that those runs never depend on that.
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb xauth openbox xdotool xclip \
 imagemagick wmctrl x11-utils x11-apps libinih-dev libsimpleini-dev hyperfine weston desktop-file-utils appstream \
 file man-db python3 xfce4-clipman time lintian sway wl-clipboard grim \
 dbus-daemon at-spi2-core libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend python3-pyatspi \
-gir1.2-atspi-2.0 orca speech-dispatcher mutter python3-gi xwayland kwin-wayland x11-xserver-utils gdb"
+gir1.2-atspi-2.0 orca speech-dispatcher mutter python3-gi xwayland kwin-wayland x11-xserver-utils gdb \
+libegl-mesa0 libgl1-mesa-dri"
 
 case "${1:-run}" in
   run) wanted=$run_packages ;;
@@ -36,4 +40,6 @@ if [ "$(id -u)" -eq 0 ]; then as_root=""; else as_root="sudo"; fi
 echo "Installing:$missing"
 $as_root apt-get update -q
 # shellcheck disable=SC2086
+# Without recommended packages: the same drawing stack as with them (Mesa's EGL and software
+# driver either way), and the tests choose how Qt draws themselves rather than rely on what is installed.
 $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing

@@ -18,6 +18,7 @@ own buffers are memfds named "wayland-shm"; Mesa's software rasteriser hands its
 compositor without GPU buffers (every test compositor here) in memfds named "mesa-shared", and a
 hardware driver maps buffers of a /dev/dri device."""
 
+import functools
 import glob
 import os
 import re
@@ -43,6 +44,7 @@ def unavailable(path):
     return None
 
 
+@functools.lru_cache(maxsize=None)
 def asan_runtime(binary):
     """The shared ASan runtime the program is linked with, or None (not sanitized, or linked
     statically)."""

@@ -14,21 +14,24 @@ package_packages="build-essential dpkg-dev debhelper"
 # dpkg-dev for unpacking Debian's libpng sources (tools/windows.sh). wine64 runs 64-bit programs.
 windows_packages="cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev wine wine64 \
 xvfb xauth openbox xdotool xclip imagemagick x11-utils wmctrl python3"
+# Mesa's EGL and its software driver: the Wayland tests draw through EGL on purpose (their .egl runs).
+# They come with Qt anyway, recommended packages or not (libegl1 depends on libegl-mesa0, libglx0 on
+# libglx-mesa0 and that on libgl1-mesa-dri), and are named here so that those runs never depend on that.
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb xauth openbox xdotool xclip \
 imagemagick wmctrl x11-utils x11-apps libinih-dev libsimpleini-dev hyperfine weston desktop-file-utils appstream \
 file man-db python3 xfce4-clipman time lintian sway wl-clipboard grim \
 dbus-daemon at-spi2-core libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend python3-pyatspi \
-gir1.2-atspi-2.0 orca speech-dispatcher mutter python3-gi xwayland kwin-wayland x11-xserver-utils gdb gimp-data libreoffice-common"
+gir1.2-atspi-2.0 orca speech-dispatcher mutter python3-gi xwayland kwin-wayland x11-xserver-utils gdb gimp-data libreoffice-common \
+libegl-mesa0 libgl1-mesa-dri"
 
 # The Windows zip and installer (tools/windows-package.sh) and their tests under Wine.
 installer_packages="nsis zip binutils-mingw-w64-x86-64 wine wine64 xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3"
-test_packages="$test_packages $installer_packages"
 
 case "${1:-run}" in
   run) wanted=$run_packages ;;
   package) wanted="$run_packages $package_packages" ;;
-  windows) wanted=$windows_packages ;;
-  test) wanted="$run_packages $package_packages $windows_packages $test_packages" ;;
+  windows) wanted="$windows_packages $installer_packages" ;;
+  test) wanted="$run_packages $package_packages $windows_packages $installer_packages $test_packages" ;;
   *) echo "usage: $0 run|package|windows|test" >&2; exit 2 ;;
 esac
 
@@ -45,6 +48,8 @@ done
 if [ "$(id -u)" -eq 0 ]; then as_root=""; else as_root="sudo"; fi
 echo "Installing:$missing"
 $as_root apt-get -o DPkg::Lock::Timeout=900 update -q
+# Without recommended packages: the same drawing stack as with them (Mesa's EGL and software
+# driver either way), and the tests choose how Qt draws themselves rather than rely on what is installed.
 # shellcheck disable=SC2086
 $as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends \
   $missing

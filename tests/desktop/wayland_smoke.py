@@ -17,7 +17,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "wayland"))
 
+import drawing  # noqa: E402
 from harness import CLIENT_H, CLIENT_W, HEADER_BLUE, WINDOW_TAN, Image, close_to  # noqa: E402
 
 SKIP = 77
@@ -91,6 +93,11 @@ def main():
     if shutil.which("weston") is None:
         print("weston is not installed")
         return SKIP
+    path = drawing.chosen()
+    reason = drawing.unavailable(path)
+    if reason:
+        print(reason)
+        return SKIP
     with tempfile.TemporaryDirectory(prefix="chromabox wayland ") as tmp:
         runtime = os.path.join(tmp, "runtime")
         os.mkdir(runtime, 0o700)
@@ -112,7 +119,8 @@ def main():
                 print("FAIL: weston did not come up")
                 return 1
             log_path = os.path.join(tmp, "client.log")
-            app_env = dict(env, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=socket, WAYLAND_DEBUG="client")
+            app_env = dict(env, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=socket, WAYLAND_DEBUG="client",
+                           **drawing.program_env(path, binary, tmp))
             with open(log_path, "w") as log:
                 app = subprocess.Popen([binary], cwd=work, env=app_env, stdout=log, stderr=log,
                                        stdin=subprocess.DEVNULL)
@@ -143,6 +151,10 @@ def main():
             if not wait_for(looks_right, 20, step=0.5):
                 print("FAIL: " + "; ".join(faults))
                 return 1
+            fault = drawing.check(app.pid, path)
+            if fault:
+                print("FAIL: " + fault)
+                return 1
             app.send_signal(signal.SIGTERM)
             try:
                 code = app.wait(timeout=20)
@@ -153,7 +165,7 @@ def main():
                 print(log_text()[-4000:])
                 print("FAIL: exit code %d" % code)
                 return 1
-            print("ok: came up on Wayland with its own title bar and ended with exit code 0")
+            print(f"ok: came up on Wayland ({path} drawing path) with its own title bar and ended with exit code 0")
             return 0
         finally:
             for process in (app, weston):

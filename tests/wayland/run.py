@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
 """Runs Wayland end-to-end test modules: python3 tests/wayland/run.py test_sway [test_mutter ...]
+CHROMABOX_DRAWING=egl|shm|default chooses how Qt draws the window (drawing.py); unset, Qt chooses.
 
 Exits 77 (CTest's skip code here) when the compositor a module needs is missing or cannot start
 here, printing why; any other failure is a failure."""

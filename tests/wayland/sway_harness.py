@@ -18,6 +18,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
+import drawing  # noqa: E402
 import harness  # noqa: E402
 from harness import (BINARY, BUTTONS, CLIENT_H, CLIENT_W, EXAMPLES, HEADER_BLUE, REPO, SANITIZER_REPORT,  # noqa: E402
                      WINDOW_TAN, Image, close_to, end_process, poll)
@@ -302,6 +303,7 @@ class Chromabox(harness.Chromabox):
         super().__init__(sway, root, {name: "@" + path for name, path in files.items()}, fake_companion=False)
         self.sway = sway
         self.platform = platform
+        self.drawing = drawing.chosen() if platform == "wayland" else None
 
     def env(self):
         env = self.sway.base_env()
@@ -318,6 +320,7 @@ class Chromabox(harness.Chromabox):
         })
         if self.platform.startswith("wayland"):  # Qt's Wayland plugins: "wayland", "wayland-egl"
             env["WAYLAND_DISPLAY"] = self.sway.display
+            env.update(drawing.program_env(self.drawing, BINARY, self.home))
         else:
             env["DISPLAY"] = self.sway.xdisplay
         return env
@@ -341,6 +344,10 @@ class Chromabox(harness.Chromabox):
         self.origin = (view["rect"]["x"], view["rect"]["y"])
         self.park()
         self.wait_drawn()
+        if self.drawing:
+            fault = drawing.check(self.proc.pid, self.drawing)
+            if fault:
+                raise AssertionError(fault)
         return self
 
     def wait_drawn(self, timeout=10):
@@ -414,6 +421,9 @@ class SwayTestCase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
+        reason = None if cls.xwayland else drawing.unavailable(drawing.chosen())
+        if reason:
+            raise CannotRun(reason)
         cls.sway = Sway(xwayland=cls.xwayland)
         cls.addClassCleanup(cls.sway.close)
 

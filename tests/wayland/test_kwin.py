@@ -12,6 +12,7 @@ import subprocess
 import tempfile
 import unittest
 
+import drawing
 from sway_harness import (APP_ID, BINARY, CLIENT_H, CLIENT_W, REPO, SANITIZER_REPORT, TITLE, CannotRun, end_process,
                           poll, private_session)
 from wire import FakeInput
@@ -143,6 +144,10 @@ class KWinTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        cls.drawing = drawing.chosen()
+        reason = drawing.unavailable(cls.drawing)
+        if reason:
+            raise CannotRun(reason)
         cls.kwin = KWin()
         cls.addClassCleanup(cls.kwin.close)
 
@@ -158,7 +163,8 @@ class KWinTest(unittest.TestCase):
         shutil.copyfile(os.path.join(DATA, "three.ini"), os.path.join(work, "Chromabox.ini"))
         log_path = os.path.join(kwin.tmp, "chromabox.log")
         env = dict(kwin.env, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=kwin.socket,
-                   LSAN_OPTIONS="suppressions=" + os.path.join(REPO, "tests", "lsan.supp"))
+                   LSAN_OPTIONS="suppressions=" + os.path.join(REPO, "tests", "lsan.supp"),
+                   **drawing.program_env(self.drawing, BINARY, kwin.tmp))
         with open(log_path, "wb") as log:
             app = subprocess.Popen([BINARY], cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
                                    start_new_session=True)
@@ -179,6 +185,7 @@ class KWinTest(unittest.TestCase):
         shot = poll(lambda: (lambda s: s if s and close_to(s.pixel(s.width - 5, s.height - 5), WINDOW_TAN) else None)(
             kwin.screenshot()), 20, interval=0.3, what="a picture of the drawn window")
         self.assertEqual((shot.width, shot.height), (frame_w, frame_h))
+        self.assertIsNone(drawing.check(app.pid, self.drawing))
         # The content is the frame's lower right 650 x 450; a server-side title bar, if any, above it.
         dx, dy = shot.width - CLIENT_W, shot.height - CLIENT_H
         self.assertTrue(close_to(shot.pixel(dx + 2, dy + 2), HEADER_BLUE), "band")

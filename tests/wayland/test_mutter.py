@@ -14,6 +14,7 @@ import subprocess
 import tempfile
 import unittest
 
+import drawing
 from sway_harness import (APP_ID, BINARY, REPO, SANITIZER_REPORT, TITLE, CannotRun, end_process, poll,
                           private_session)
 
@@ -114,6 +115,10 @@ class MutterTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        cls.drawing = drawing.chosen()
+        reason = drawing.unavailable(cls.drawing)
+        if reason:
+            raise CannotRun(reason)
         cls.mutter = Mutter()
         cls.addClassCleanup(cls.mutter.close)
 
@@ -126,7 +131,8 @@ class MutterTest(unittest.TestCase):
         else:  # a folder under the list's name: "Couldn't read list"
             os.makedirs(os.path.join(work, "Chromabox.ini"))
         env = dict(self.mutter.env, QT_QPA_PLATFORM=platform, WAYLAND_DISPLAY=self.mutter.socket,
-                   WAYLAND_DEBUG="client", LSAN_OPTIONS="suppressions=" + os.path.join(REPO, "tests", "lsan.supp"))
+                   WAYLAND_DEBUG="client", LSAN_OPTIONS="suppressions=" + os.path.join(REPO, "tests", "lsan.supp"),
+                   **drawing.program_env(self.drawing, BINARY, self.mutter.tmp))
         self.log_path = os.path.join(self.mutter.tmp, f"chromabox {platform}.log")
         with open(self.log_path, "wb") as log:
             self.app = subprocess.Popen([BINARY], cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=log,
@@ -178,6 +184,7 @@ class MutterTest(unittest.TestCase):
         # Keys typed before the keyboard's enter has reached the program would go nowhere.
         poll(lambda: self.activated() and self.buffers() and re.search(r"\] wl_keyboard@\d+\.enter\(", self.log()), 30,
              what="the window to come up active with the keyboard")
+        self.assertIsNone(drawing.check(self.app.pid, self.drawing))
         log = self.log()
         self.assertIn(f'set_title("{TITLE}")', log)
         self.assertIn(f'set_app_id("{APP_ID}")', log)

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#include "win32/commands.h"
+
+#include <shellapi.h>
+
+#include <cstring>
+#include <string>
+
+namespace chromabox::win32 {
+
+namespace {
+
+const wchar_t* wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
+
+// Clipboard viewers and managers open the clipboard for a moment after every change; a copy that
+// arrives in that moment is not lost for it.
+constexpr int clipboardAttempts = 5;
+constexpr DWORD clipboardRetryMilliseconds = 20;
+
+bool openClipboard(HWND owner) {
+    for (int attempt = 0; attempt < clipboardAttempts; ++attempt) {
+        if (attempt > 0) Sleep(clipboardRetryMilliseconds);
+        if (OpenClipboard(owner)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void copyToClipboard(HWND owner, std::u16string_view text) {
+    if (!openClipboard(owner)) return;
+    const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void* locked = GlobalLock(memory)) {
+            std::memcpy(locked, text.data(), text.size() * sizeof(char16_t));
+            static_cast<char16_t*>(locked)[text.size()] = u'\0';
+            GlobalUnlock(memory);
+            EmptyClipboard();
+            // Once stored, the memory is the clipboard's; only a refusal leaves it ours.
+            if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+        } else {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+}
+
+void launchCompanion() {
+    static constexpr std::u16string_view name = u"Pigmora.exe";
+    // CreateProcessW may write into its command line, so it gets a copy of its own.
+    std::u16string commandLine = u"\"" + std::u16string(name) + u"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(nullptr, reinterpret_cast<wchar_t*>(commandLine.data()), nullptr, nullptr,
+                       /*bInheritHandles=*/FALSE, NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &process)) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        return;
+    }
+    SHELLEXECUTEINFOW shell{};
+    shell.cbSize = sizeof shell;
+    shell.fMask = SEE_MASK_FLAG_NO_UI;
+    shell.lpVerb = L"open";
+    shell.lpFile = wide(name);
+    shell.nShow = SW_SHOWNORMAL;
+    ShellExecuteExW(&shell);
+}
+
+void showListFailure(HWND owner) {
+    MessageBoxW(owner, wide(u"Couldn't read list"), wide(u"Chromabox List"), MB_OK);
+}
+
+}  // namespace chromabox::win32

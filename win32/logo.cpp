@@ -68,6 +68,19 @@ std::optional<std::vector<Bgra>> pixelsOf(HBITMAP bitmap, int width, int height)
     return pixels;
 }
 
+// The pixels of a packed DIB (header, colour table, rows) as 32-bit top-down rows.
+std::optional<std::vector<Bgra>> pixelsFromDib(const BITMAPINFO* info, const void* bits, int width, int height) {
+    Bgra* pixels = nullptr;
+    auto target = blankPicture(width, height, pixels);
+    if (!target) return std::nullopt;
+    HDC screen = GetDC(nullptr);
+    const int rows = SetDIBits(screen, target->bitmap.get(), 0, static_cast<UINT>(height), bits, info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (rows != height) return std::nullopt;
+    GdiFlush();
+    return std::vector<Bgra>(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+}
+
 // Straight-alpha pixels, or none with any alpha at all (pictures of fewer than 32 bits, and 32-bit
 // ones whose fourth byte is unused), into a picture. `mask`, when given, makes its set pixels
 // transparent in a picture without alpha.
@@ -134,27 +147,66 @@ std::optional<LogoPicture> decodeIcon(std::span<const unsigned char> bytes) {
     return fromPixels(*pixels, shape.bmWidth, shape.bmHeight, maskPixels ? &*maskPixels : nullptr);
 }
 
-std::optional<LogoPicture> decodeBmp(const std::filesystem::path& fileName) {
+// A 32-bit BMP through LoadImageW, which keeps its fourth byte: the alpha channel, if it has one.
+std::optional<LogoPicture> decodeBmpWithAlpha(const std::filesystem::path& fileName) {
     const BitmapOwner bitmap(static_cast<HBITMAP>(
         LoadImageW(nullptr, fileName.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
     BITMAP shape{};
     if (!bitmap || !GetObjectW(bitmap.get(), sizeof shape, &shape)) return std::nullopt;
     const int height = shape.bmHeight < 0 ? -shape.bmHeight : shape.bmHeight;
     if (!fitsLogoLimit(shape.bmWidth, height)) return std::nullopt;
-    auto pixels = pixelsOf(bitmap.get(), shape.bmWidth, height);
+    const auto pixels = pixelsOf(bitmap.get(), shape.bmWidth, height);
     if (!pixels) return std::nullopt;
-    // Only a 32-bit picture can carry alpha; in others the fourth byte is filler.
-    if (shape.bmBitsPixel != 32) {
-        for (Bgra& p : *pixels) p.alpha = 0;
-    }
     return fromPixels(*pixels, shape.bmWidth, height, nullptr);
+}
+
+// Any other BMP has no alpha: GDI converts its rows, bottom-up or top-down, palette or not, into
+// 32-bit pixels straight from the file's bytes. (Wine's LoadImageW leaves top-down ones black.)
+std::optional<LogoPicture> decodeOpaqueBmp(std::span<const unsigned char> bytes, int width, int height) {
+    constexpr std::size_t fileHeader = 14;
+    const std::uint32_t bitsAt = le32(bytes, 10);
+    if (bitsAt >= bytes.size()) return std::nullopt;
+    if (bitsAt < fileHeader) return std::nullopt;
+    // The header and colour table sit at an offset of 14 in the file: GDI gets them aligned.
+    std::vector<std::uint32_t> info((bitsAt - fileHeader + 3) / 4);
+    std::memcpy(info.data(), bytes.data() + fileHeader, bitsAt - fileHeader);
+    std::vector<std::uint32_t> rows((bytes.size() - bitsAt + 3) / 4);
+    std::memcpy(rows.data(), bytes.data() + bitsAt, bytes.size() - bitsAt);
+    const auto source = pixelsFromDib(reinterpret_cast<const BITMAPINFO*>(info.data()), rows.data(), width, height);
+    if (!source) return std::nullopt;
+    std::vector<Bgra> pixels = *source;
+    for (Bgra& p : pixels) p.alpha = 0;
+    return fromPixels(pixels, width, height, nullptr);
+}
+
+std::optional<LogoPicture> decodeBmp(std::span<const unsigned char> bytes, const std::filesystem::path& fileName) {
+    // File header, then at least the BITMAPINFOHEADER's size, width, height, planes and bit count.
+    constexpr std::size_t fileHeader = 14;
+    if (bytes.size() < fileHeader + 16) return std::nullopt;
+    const std::uint32_t infoSize = le32(bytes, fileHeader);
+    if (infoSize < sizeof(BITMAPINFOHEADER) || infoSize > bytes.size() - fileHeader) return std::nullopt;
+    const auto width = static_cast<std::int32_t>(le32(bytes, fileHeader + 4));
+    const auto signedHeight = static_cast<std::int32_t>(le32(bytes, fileHeader + 8));
+    const int height = signedHeight < 0 ? -signedHeight : signedHeight;
+    const std::uint16_t bitCount = le16(bytes, fileHeader + 14);
+    if (!fitsLogoLimit(width, height)) return std::nullopt;
+    // Uncompressed rows must all be there before GDI reads them.
+    const std::uint32_t compression = le32(bytes, fileHeader + 16);
+    const std::uint64_t stride = ((std::uint64_t{static_cast<std::uint32_t>(width)} * bitCount + 31) / 32) * 4;
+    const std::uint32_t bitsAt = le32(bytes, 10);
+    const std::uint64_t needed = (compression == BI_RGB || compression == BI_BITFIELDS)
+                                     ? stride * static_cast<std::uint64_t>(height)
+                                     : le32(bytes, fileHeader + 20);
+    if (bitsAt > bytes.size() || needed > bytes.size() - bitsAt) return std::nullopt;
+    if (bitCount == 32) return decodeBmpWithAlpha(fileName);
+    return decodeOpaqueBmp(bytes, width, height);
 }
 
 }  // namespace
 
 std::optional<LogoPicture> decodeLogoPicture(std::span<const unsigned char> bytes, const std::filesystem::path& fileName) {
     if (looksLikeIcon(bytes)) return decodeIcon(bytes);
-    if (looksLikeBmp(bytes)) return decodeBmp(fileName);
+    if (looksLikeBmp(bytes)) return decodeBmp(bytes, fileName);
     if (looksLikePng(bytes)) {
         const auto rgba = decodePngRgba(bytes);
         return rgba ? fromRgba(*rgba) : std::nullopt;

@@ -64,8 +64,19 @@ void runEventLoop(ProgramState& state) {
     state.mainWindow.onCloseRequest = [&state] { state.closeRequested = true; };
     MSG message;
     while (state.quitRequested != 1 && !state.closeRequested && GetMessageW(&message, nullptr, 0, 0) > 0) {
-        // The dialog manager gives Tab, Shift+Tab and the arrows among the option buttons.
-        if (!IsDialogMessageW(state.mainWindow.window(), &message)) {
+        HWND window = state.mainWindow.window();
+        // Tab and Shift+Tab walk all fourteen stops, the three option buttons each one of them.
+        // The dialog manager would treat the option buttons as one stop and, under Wine, send
+        // Shift+Tab nowhere while no control has the focus; so the window takes these two keys
+        // before any control sees them and moves the focus as a dialog box does on WM_NEXTDLGCTL.
+        if (message.message == WM_KEYDOWN && message.wParam == VK_TAB &&
+            (message.hwnd == window || IsChild(window, message.hwnd)) && !(GetKeyState(VK_CONTROL) & 0x8000) &&
+            !(GetKeyState(VK_MENU) & 0x8000)) {
+            SendMessageW(window, WM_NEXTDLGCTL, (GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0, 0);
+            continue;
+        }
+        // The dialog manager gives the arrows among the option buttons, Space and Enter.
+        if (!IsDialogMessageW(window, &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }

@@ -296,6 +296,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DRAWITEM: return onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         case WM_DPICHANGED: return onDpiChanged(wParam, lParam);
         case WM_CLOSE: return onClose();
+        case WM_NEXTDLGCTL: return onNextDialogControl(wParam, lParam);
         default: return DefWindowProcW(window_, message, wParam, lParam);
     }
 }
@@ -339,8 +340,12 @@ LRESULT MainWindow::onCommand(WPARAM wParam, LPARAM lParam) {
     if (kind == Kind::TextBox) {
         if (code == EN_SETFOCUS) onControlEvent(*control, ControlEventType::FocusGained);
         if (code == EN_KILLFOCUS) onControlEvent(*control, ControlEventType::FocusLost);
-    } else if ((kind == Kind::PushButton || kind == Kind::OptionButton) && code == BN_CLICKED) {
+    } else if (kind == Kind::PushButton && code == BN_CLICKED) {
         onControlEvent(*control, ControlEventType::Clicked);
+    } else if (kind == Kind::OptionButton && code == BN_CLICKED) {
+        // A radio button that gains the focus unchecked (Tab, Shift+Tab) says BN_CLICKED without
+        // being clicked; a click, Space or an arrow key checks it before it says so.
+        if (isChecked(*control)) onControlEvent(*control, ControlEventType::Clicked);
     }
     return 0;
 }
@@ -393,6 +398,32 @@ LRESULT MainWindow::onDpiChanged(WPARAM wParam, LPARAM lParam) {
     const auto oldDefaultFont = std::move(defaultFont_);
     makeFonts();
     placeControls();
+    return 0;
+}
+
+LRESULT MainWindow::onNextDialogControl(WPARAM wParam, LPARAM lParam) {
+    // The dialog manager asks the window to move the focus, as a dialog box would: Tab and
+    // Shift+Tab (lParam 0, wParam "backwards") along the shared focus order, an arrow key (lParam
+    // 1) to the control it names.
+    HWND next = nullptr;
+    if (LOWORD(lParam) != 0) {
+        next = reinterpret_cast<HWND>(wParam);
+    } else {
+        const bool backwards = wParam != 0;
+        const auto current = controlOf(GetFocus());
+        const auto at = current ? std::find(focusOrder.begin(), focusOrder.end(), *current) : focusOrder.end();
+        const int n = static_cast<int>(focusOrder.size());
+        int index = at == focusOrder.end() ? (backwards ? n : -1) : static_cast<int>(at - focusOrder.begin());
+        for (int step = 0; step < n && !next; ++step) {
+            index = (index + (backwards ? n - 1 : 1)) % n;
+            HWND candidate = control(focusOrder[static_cast<std::size_t>(index)]);
+            if (candidate && IsWindowEnabled(candidate) && IsWindowVisible(candidate)) next = candidate;
+        }
+    }
+    if (!next) return 0;
+    SetFocus(next);
+    // As in a dialog box, a text box reached by the keyboard has its text selected.
+    if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(next, EM_SETSEL, 0, -1);
     return 0;
 }
 

@@ -66,6 +66,7 @@ private:
     LRESULT onDrawItem(const DRAWITEMSTRUCT& item);
     LRESULT onDpiChanged(WPARAM wParam, LPARAM lParam);
     LRESULT onClose();
+    LRESULT onNextDialogControl(WPARAM wParam, LPARAM lParam);
 
     void makeFonts();
     void createControl(const ControlSpec& row);

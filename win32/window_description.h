@@ -126,6 +126,15 @@ inline constexpr std::array<ControlSpec, controlCount> layout = {{
     {Control::OptionHtmlHex, Kind::OptionButton, {30, 420, 110, 20}, u"Display HTML Hex", {}, {}, WindowTan, Plain},
 }};
 
+// Tab and Shift+Tab run through these, wrapping at both ends; from no focused control Tab goes to
+// the first and Shift+Tab to the last.
+inline constexpr std::array<Control, 14> focusOrder = {
+    Control::CodeBox1,    Control::CodeBox2,  Control::CodeBox3,   Control::CodeBox4,
+    Control::CodeBox5,    Control::FirstButton, Control::PrevButton, Control::NextButton,
+    Control::LastButton,  Control::DatabaseButton, Control::QuitButton, Control::OptionRgb,
+    Control::OptionBgrHex, Control::OptionHtmlHex,
+};
+
 enum class ControlEventType { Clicked, FocusGained, FocusLost };
 
 enum class Action {

@@ -18,7 +18,7 @@ public:
     // nullopt when the file is missing, unreadable or not a regular file.
     static std::optional<RegularFile> open(const std::filesystem::path& fileName);
 
-    RegularFile(RegularFile&& other) noexcept : fd_(other.fd_), size_(other.size_) { other.fd_ = -1; }
+    RegularFile(RegularFile&& other) noexcept : handle_(other.handle_), size_(other.size_) { other.handle_ = noHandle; }
     RegularFile& operator=(RegularFile&& other) noexcept;
     RegularFile(const RegularFile&) = delete;
     RegularFile& operator=(const RegularFile&) = delete;
@@ -32,8 +32,19 @@ public:
     std::optional<std::size_t> read(std::span<char> into);
 
 private:
-    RegularFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-    int fd_;
+    // What the system calls an open file; the one implementation file of each system (POSIX or
+    // Windows) is the only one that knows more.
+#ifdef _WIN32
+    using Handle = void*;  // a HANDLE
+    static constexpr Handle noHandle = nullptr;
+#else
+    using Handle = int;  // a file descriptor
+    static constexpr Handle noHandle = -1;
+#endif
+    RegularFile(Handle handle, std::uint64_t size) : handle_(handle), size_(size) {}
+    void closeHandle() noexcept;
+
+    Handle handle_;
     std::uint64_t size_;
 };
 

@@ -3,12 +3,17 @@
 # Installs the Debian packages that building, running or testing Chromabox needs.
 #   tools/install-deps.sh run    what building and starting the program needs
 #   tools/install-deps.sh package  that, plus what dpkg-buildpackage needs for debian/
-#   tools/install-deps.sh test   that, plus the test, fuzzing and benchmark tools
+#   tools/install-deps.sh windows  what cross-building for Windows and running it under Wine needs
+#   tools/install-deps.sh test   all of the above, plus the test, fuzzing and benchmark tools
 # Installs only what is missing, as root or through sudo, without asking questions.
 set -eu
 
 run_packages="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev libwayland-dev qt6-qpa-plugins qt6-wayland libgl-dev libpng-dev fonts-dejavu-core fonts-liberation2 fonts-urw-base35"
 package_packages="build-essential dpkg-dev debhelper"
+# mingw-w64 (posix threads, for std::thread), zlib for it, GoogleTest's sources (built with it), and
+# dpkg-dev for unpacking Debian's libpng sources (tools/windows.sh). wine64 runs 64-bit programs.
+windows_packages="cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev wine wine64 \
+xvfb xauth openbox xdotool xclip imagemagick x11-utils wmctrl python3"
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb xauth openbox xdotool xclip \
 imagemagick wmctrl x11-utils x11-apps libinih-dev libsimpleini-dev hyperfine weston desktop-file-utils appstream \
 file man-db python3 xfce4-clipman time lintian sway wl-clipboard grim \
@@ -18,8 +23,9 @@ gir1.2-atspi-2.0 orca speech-dispatcher mutter python3-gi xwayland kwin-wayland 
 case "${1:-run}" in
   run) wanted=$run_packages ;;
   package) wanted="$run_packages $package_packages" ;;
-  test) wanted="$run_packages $package_packages $test_packages" ;;
-  *) echo "usage: $0 run|package|test" >&2; exit 2 ;;
+  windows) wanted=$windows_packages ;;
+  test) wanted="$run_packages $package_packages $windows_packages $test_packages" ;;
+  *) echo "usage: $0 run|package|windows|test" >&2; exit 2 ;;
 esac
 
 missing=""
@@ -34,6 +40,7 @@ done
 
 if [ "$(id -u)" -eq 0 ]; then as_root=""; else as_root="sudo"; fi
 echo "Installing:$missing"
-$as_root apt-get update -q
+$as_root apt-get -o DPkg::Lock::Timeout=900 update -q
 # shellcheck disable=SC2086
-$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends \
+  $missing

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <fstream>
@@ -258,6 +260,9 @@ TEST_F(PaletteListFile, FolderCannotBeOpened) {
     EXPECT_EQ(palette::loadPaletteList(dir.path() / "Chromabox.ini"), std::nullopt);
 }
 
+#ifndef _WIN32
+// Windows has neither FIFOs nor /dev, nor permission bits: regular_file_win32_test.cpp tries its
+// pipes, devices and locks.
 TEST_F(PaletteListFile, FifoCannotBeOpenedAndDoesNotBlock) {
     const auto fifo = dir.path() / "Chromabox.ini";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -274,6 +279,7 @@ TEST_F(PaletteListFile, UnreadableFileCannotBeOpened) {
     std::filesystem::permissions(file, std::filesystem::perms::none);
     EXPECT_EQ(palette::loadPaletteList(file), std::nullopt);
 }
+#endif
 
 TEST_F(PaletteListFile, EmptyFileGivesAnEmptyList) {
     const auto file = dir.write("Chromabox.ini", "");
@@ -281,8 +287,8 @@ TEST_F(PaletteListFile, EmptyFileGivesAnEmptyList) {
 }
 
 TEST_F(PaletteListFile, WriteProtectedFileLoadsAndStaysUntouched) {
-    std::ifstream source(CHROMABOX_TEST_DATA "/example.ini", std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(source), {}};
+    const std::string bytes = readFileBytes(CHROMABOX_TEST_DATA "/example.ini");
+    ASSERT_FALSE(bytes.empty());
     const auto file = dir.write("Chromabox.ini", bytes);
     std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     const auto past = std::filesystem::last_write_time(file) - std::chrono::hours(24);
@@ -293,11 +299,16 @@ TEST_F(PaletteListFile, WriteProtectedFileLoadsAndStaysUntouched) {
     EXPECT_EQ(*list, (PaletteList{{u"Autumn", u"8C3B1F,D9822B,F2C14E,6B7F3A,3E2A1E"},
                                   {u"Harbour", u"#0B3C5D,#328CC1,#D9B310,#1D2731,#F4F4F4"}}));
 
-    std::ifstream after(file, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), bytes);
+    EXPECT_EQ(readFileBytes(file), bytes);
     EXPECT_EQ(std::filesystem::last_write_time(file), past);
+#ifdef _WIN32
+    // Windows keeps one read-only attribute, shown as no write permission for anyone.
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::none);
+#else
     EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+#endif
 }
 
 TEST_F(PaletteListFile, LongFileReadInPiecesMatchesReadingItWhole) {

@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <functional>
 #include <string>
 
@@ -36,23 +33,13 @@ TEST(RegularFile, ReadsWholeRegularFilesAndRefusesEverythingElse) {
         {"Missing", [&] { return dir.path() / "missing"; }, 100, std::nullopt},
         {"Folder", [&] { std::filesystem::create_directory(dir.path() / "folder"); return dir.path() / "folder"; },
          100, std::nullopt},
-        {"FifoDoesNotBlock", [&] { ::mkfifo((dir.path() / "fifo").c_str(), 0600); return dir.path() / "fifo"; }, 100,
-         std::nullopt},
-        {"Device", [] { return std::filesystem::path("/dev/zero"); }, 100, std::nullopt},
-        {"DeviceEvenUnderAHugeCap", [] { return std::filesystem::path("/dev/null"); }, ~std::size_t{0}, std::nullopt},
     };
+    // Pipes, devices and what else each system has are refused by regular_file_posix_test.cpp and
+    // regular_file_win32_test.cpp.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(readWholeFile(c.make(), c.maxBytes), c.expected);
     }
-}
-
-TEST(RegularFile, UnreadableFileDoesNotOpen) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads files of any mode";
-    TempDir dir;
-    const auto file = dir.write("locked", "x");
-    std::filesystem::permissions(file, std::filesystem::perms::none);
-    EXPECT_FALSE(RegularFile::open(file).has_value());
 }
 
 TEST(RegularFile, ReadsInPiecesToTheEndThenSaysZero) {

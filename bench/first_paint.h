@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QWidget>
 
-#include "window/main_window.h"
+#include "qt/main_window.h"
 
 namespace bench {
 
@@ -35,7 +35,7 @@ inline void waitForFirstPaint(QWidget* window) {
 // text label, shown and painted once.
 inline void bareWindowToFirstPaint() {
     QWidget window;
-    window.resize(chromabox::clientSize);
+    window.resize(chromabox::toQSize(chromabox::clientSize));
     QLabel label(QStringLiteral("Chromabox"), &window);
     label.move(10, 10);
     window.show();

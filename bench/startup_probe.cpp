@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "bench/first_paint.h"
-#include "window/app.h"
+#include "qt/app.h"
 
 int main(int argc, char** argv) {
     const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;

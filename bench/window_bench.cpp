@@ -13,8 +13,8 @@
 
 #include "bench/first_paint.h"
 #include "bench/list_files.h"
-#include "window/app.h"
-#include "window/palette_view.h"
+#include "qt/app.h"
+#include "qt/palette_view.h"
 
 namespace {
 

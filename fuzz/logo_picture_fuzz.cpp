@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "window/logo_picture.h"
+#include "qt/logo_picture.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static int qtArgc = 1;

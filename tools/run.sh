@@ -8,4 +8,4 @@ cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHROMABOX_TESTS=OF
 cmake --build build-run --target chromabox
 # Without a display the program says so in one line and ends with a non-zero code.
 cd examples
-exec ../build-run/window/chromabox
+exec ../build-run/qt/chromabox

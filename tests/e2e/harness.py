@@ -20,7 +20,7 @@ import unittest
 
 REPO = os.environ.get("CHROMABOX_SOURCE_DIR") or os.path.abspath(
     os.path.join(os.path.dirname(__file__), "..", ".."))
-BINARY = os.environ.get("CHROMABOX_BINARY") or os.path.join(REPO, "build", "window", "chromabox")
+BINARY = os.environ.get("CHROMABOX_BINARY") or os.path.join(REPO, "build", "qt", "chromabox")
 EXAMPLES = os.path.join(REPO, "examples")
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
 

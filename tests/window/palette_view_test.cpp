@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "window/palette_view.h"
 
-#include <QApplication>
-#include <QTest>
-
 #include <gtest/gtest.h>
 
-#include "window/program_state.h"
+#include <string>
 
 namespace chromabox {
 namespace {
@@ -24,20 +21,6 @@ PaletteList numberedPalettes(int count) {
     return list;
 }
 
-class PaletteViewTest : public ::testing::Test {
-protected:
-    void SetUp() override { state.mainWindow.build(std::nullopt); }
-    void load(PaletteList list) { state.paletteList = std::move(list); }
-    QString name() const { return state.mainWindow.text(Control::PaletteNameLabel); }
-    QString box(int k) const { return state.mainWindow.text(codeBox(k)); }
-    QColor swatchColour(int k) const {
-        const QWidget* w = state.mainWindow.control(swatch(k));
-        return w->palette().color(w->backgroundRole());
-    }
-
-    ProgramState state;
-};
-
 TEST(SelectPalette, ClampsAboveAndSelectsNothingAtZeroOrBelow) {
     const PaletteList three = numberedPalettes(3);
     struct Row {
@@ -53,119 +36,99 @@ TEST(SelectPalette, ClampsAboveAndSelectsNothingAtZeroOrBelow) {
     EXPECT_EQ(selectPalette(PaletteList{}, 1), std::nullopt);
 }
 
-TEST_F(PaletteViewTest, ShowsNameColoursAndCodesInEachFormat) {
-    load({{u"Harbour & Co", u"#0B3C5D,#328cc1,D9B310, 1D2731,F4F4F4,999999"}});
+TEST(SwatchColour, ReadsTheLowThreeBytes) {
     struct Row {
-        DisplayFormat format;
-        std::array<const char*, palette::colourCount> texts;
+        const char* name;
+        std::int32_t value;
+        std::optional<Rgb> colour;
     };
     const Row rows[] = {
-        {DisplayFormat::FormatRgb,
-         {"RGB(011, 060, 093)", "RGB(050, 140, 193)", "RGB(217, 179, 016)", "RGB(-25, 210, 049)", "RGB(244, 244, 244)"}},
-        {DisplayFormat::FormatBgrHex, {"$5D3C0B", "$C18C32", "$10B3D9", "$31D2 1", "$F4F4F4"}},
-        {DisplayFormat::FormatHtmlHex, {"#0B3C5D", "#328cc1", "D9B310", " 1D2731", "F4F4F4"}},
+        {"Black", 0, Rgb{0, 0, 0}},
+        {"FFAA33", 3386111, Rgb{0xFF, 0xAA, 0x33}},
+        {"White", 16777215, Rgb{255, 255, 255}},
+        {"MinusOneIsTheDefaultFace", -1, std::nullopt},
+        {"TopByteDropped", 54376959, Rgb{0xFF, 0xB9, 0x3D}},  // 0x033DB9FF
+        {"MinusTwo", -2, Rgb{0xFE, 0xFF, 0xFF}},
+        {"LowestInt", -2147483647 - 1, Rgb{0, 0, 0}},  // 0x80000000
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(static_cast<int>(row.format));
-        showPalette(state.mainWindow, state.paletteList, 1, row.format);
-        EXPECT_EQ(name(), "Harbour & Co");
-        for (int k = 0; k < palette::colourCount; ++k) EXPECT_EQ(box(k), row.texts[static_cast<std::size_t>(k)]);
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(swatchColour(row.value), row.colour);
+    }
+}
+
+TEST(PaletteView, ShowsNameColoursAndCodesInEachFormat) {
+    const PaletteList list{{u"Harbour & Co", u"#0B3C5D,#328cc1,D9B310, 1D2731,F4F4F4,999999"}};
+    struct Row {
+        const char* name;
+        DisplayFormat format;
+        std::array<std::u16string_view, palette::colourCount> codes;
+    };
+    const Row rows[] = {
+        {"Rgb", DisplayFormat::FormatRgb,
+         {u"RGB(011, 060, 093)", u"RGB(050, 140, 193)", u"RGB(217, 179, 016)", u"RGB(-25, 210, 049)",
+          u"RGB(244, 244, 244)"}},
+        {"BgrHex", DisplayFormat::FormatBgrHex, {u"$5D3C0B", u"$C18C32", u"$10B3D9", u"$31D2 1", u"$F4F4F4"}},
+        // Each field as it stands, "#", letter case and blanks included; the sixth is ignored.
+        {"HtmlHex", DisplayFormat::FormatHtmlHex, {u"#0B3C5D", u"#328cc1", u"D9B310", u" 1D2731", u"F4F4F4"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto view = paletteView(list, 1, row.format);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->name, u"Harbour & Co");
+        for (std::size_t k = 0; k < row.codes.size(); ++k) EXPECT_EQ(view->codes[k], row.codes[k]) << k;
         // The swatches follow the codes whatever the format.
-        EXPECT_EQ(swatchColour(0), QColor(0x0B, 0x3C, 0x5D));
-        EXPECT_EQ(swatchColour(1), QColor(0x32, 0x8C, 0xC1));
-        EXPECT_EQ(swatchColour(4), QColor(0xF4, 0xF4, 0xF4));
-    }
-    EXPECT_EQ(state.currentIndex, 1);
-}
-
-TEST_F(PaletteViewTest, MissingCodesShowBlackAndZeros) {
-    load({{u"Two", u"FFAA33,112233"}});
-    showPalette(state.mainWindow, state.paletteList, 1, DisplayFormat::FormatRgb);
-    EXPECT_EQ(swatchColour(0), QColor(0xFF, 0xAA, 0x33));
-    EXPECT_EQ(swatchColour(1), QColor(0x11, 0x22, 0x33));
-    for (int k = 2; k < palette::colourCount; ++k) {
-        EXPECT_EQ(swatchColour(k), QColor(Qt::black));
-        EXPECT_EQ(box(k), "RGB(000, 000, 000)");
-    }
-    showPalette(state.mainWindow, state.paletteList, 1, DisplayFormat::FormatBgrHex);
-    EXPECT_EQ(box(4), "$");
-    showPalette(state.mainWindow, state.paletteList, 1, DisplayFormat::FormatHtmlHex);
-    EXPECT_EQ(box(4), "");
-}
-
-TEST_F(PaletteViewTest, MinusOneShowsTheDefaultFace) {
-    load({{u"Odd", u"00FF00FFFFFF,FFAA33"}});  // the first code packs to -1
-    showPalette(state.mainWindow, state.paletteList, 1, DisplayFormat::FormatRgb);
-    EXPECT_EQ(swatchColour(0), QApplication::palette().color(QPalette::Button));
-    EXPECT_EQ(swatchColour(1), QColor(0xFF, 0xAA, 0x33));
-}
-
-TEST_F(PaletteViewTest, FormatCommandsKeepTheIndexAndLeaveTheCheckToTheToolkit) {
-    load(numberedPalettes(3));
-    state.currentIndex = 2;
-    showInFormat(state, DisplayFormat::FormatBgrHex);
-    EXPECT_EQ(box(0), "$020010");
-    EXPECT_EQ(name(), "P2");
-    EXPECT_EQ(state.currentIndex, 2);
-    EXPECT_TRUE(state.mainWindow.isChecked(Control::OptionRgb));  // only a click moves the check
-    showInFormat(state, DisplayFormat::FormatHtmlHex);
-    EXPECT_EQ(box(0), "100002");
-}
-
-// Each row: how many palettes, a sequence of commands, and where the index must end.
-struct NavigationCase {
-    const char* name;
-    int palettes;
-    std::vector<void (*)(ProgramState&)> commands;
-    std::int32_t expected;
-};
-
-const NavigationCase navigationCases[] = {
-    {"OnePaletteFirst", 1, {goFirst}, 1},
-    {"OnePalettePrevious", 1, {goPrevious}, 1},
-    {"OnePaletteNext", 1, {goNext}, 1},
-    {"OnePaletteLast", 1, {goLast}, 1},
-    {"TwoNextNext", 2, {goNext, goNext}, 2},
-    {"TwoLastPrevious", 2, {goLast, goPrevious}, 1},
-    {"ManyNextStopsAtLast", 5, {goNext, goNext, goNext, goNext, goNext, goNext}, 5},
-    {"ManyNextAtLastThenPrevious", 5, {goLast, goNext, goPrevious}, 4},
-    {"ManyPreviousStopsAtFirst", 5, {goNext, goPrevious, goPrevious, goPrevious}, 1},
-    {"ManyLastFirst", 5, {goLast, goFirst}, 1},
-};
-
-TEST_F(PaletteViewTest, NavigationMovesTheIndexWithinTheList) {
-    for (const auto& c : navigationCases) {
-        SCOPED_TRACE(c.name);
-        load(numberedPalettes(c.palettes));
-        state.currentIndex = 1;
-        for (auto command : c.commands) command(state);
-        EXPECT_EQ(state.currentIndex, c.expected);
-        EXPECT_EQ(name(), QString("P%1").arg(c.expected));
-        EXPECT_EQ(box(0), QString("RGB(016, 000, %1)").arg(c.expected, 3, 10, QChar('0')));
+        EXPECT_EQ(view->swatchColours[0], (Rgb{0x0B, 0x3C, 0x5D}));
+        EXPECT_EQ(view->swatchColours[1], (Rgb{0x32, 0x8C, 0xC1}));
+        EXPECT_EQ(view->swatchColours[4], (Rgb{0xF4, 0xF4, 0xF4}));
     }
 }
 
-TEST_F(PaletteViewTest, NavigationReturnsToRgbAndChecksItEvenWithoutMoving) {
-    load(numberedPalettes(2));
-    showPalette(state.mainWindow, state.paletteList, 1, DisplayFormat::FormatRgb);
-    QTest::mouseClick(state.mainWindow.control(Control::OptionBgrHex), Qt::LeftButton);
-    showInFormat(state, DisplayFormat::FormatBgrHex);
-    ASSERT_EQ(box(0), "$010010");
-    goPrevious(state);  // already at 1: the index stays, the display does not
-    EXPECT_EQ(state.currentIndex, 1);
-    EXPECT_EQ(box(0), "RGB(016, 000, 001)");
-    EXPECT_TRUE(state.mainWindow.isChecked(Control::OptionRgb));
-    EXPECT_FALSE(state.mainWindow.isChecked(Control::OptionBgrHex));
+TEST(PaletteView, MissingCodesShowBlackAndZerosAndMinusOneTheDefaultFace) {
+    const PaletteList list{{u"Two", u"00FF00FFFFFF,112233"}};  // the first code packs to -1
+    const auto view = paletteView(list, 1, DisplayFormat::FormatRgb);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->swatchColours[0], std::nullopt);
+    EXPECT_EQ(view->swatchColours[1], (Rgb{0x11, 0x22, 0x33}));
+    for (std::size_t k = 2; k < palette::colourCount; ++k) {
+        EXPECT_EQ(view->swatchColours[k], (Rgb{0, 0, 0}));
+        EXPECT_EQ(view->codes[k], u"RGB(000, 000, 000)");
+    }
+    EXPECT_EQ(paletteView(list, 1, DisplayFormat::FormatBgrHex)->codes[4], u"$");
+    EXPECT_EQ(paletteView(list, 1, DisplayFormat::FormatHtmlHex)->codes[4], u"");
 }
 
-TEST_F(PaletteViewTest, WithNoPalettesNothingChanges) {
-    for (auto command : {goFirst, goPrevious, goNext, goLast}) command(state);
-    showInFormat(state, DisplayFormat::FormatHtmlHex);
-    showPalette(state.mainWindow, state.paletteList, 1, DisplayFormat::FormatRgb);
-    EXPECT_EQ(state.currentIndex, 1);
-    EXPECT_EQ(name(), "myChosen Palette");
-    for (int k = 0; k < palette::colourCount; ++k) EXPECT_EQ(box(k), "RGB(123,123,123)");
-    EXPECT_EQ(swatchColour(0), QApplication::palette().color(QPalette::Button));
+TEST(PaletteView, SelectsAsSelectPaletteDoes) {
+    const PaletteList three = numberedPalettes(3);
+    EXPECT_EQ(paletteView(three, 7, DisplayFormat::FormatHtmlHex)->name, u"P3");
+    EXPECT_EQ(paletteView(three, 7, DisplayFormat::FormatHtmlHex)->codes[0], u"100003");
+    EXPECT_EQ(paletteView(three, 0, DisplayFormat::FormatRgb), std::nullopt);
+    EXPECT_EQ(paletteView(PaletteList{}, 1, DisplayFormat::FormatRgb), std::nullopt);
+}
+
+TEST(NavigatedIndex, StopsAtBothEnds) {
+    struct Row {
+        const char* name;
+        Navigation step;
+        std::int32_t current;
+        std::int32_t count;
+        std::int32_t expected;
+    };
+    const Row rows[] = {
+        {"FirstFromThree", Navigation::First, 3, 5, 1},
+        {"PreviousFromTwo", Navigation::Previous, 2, 5, 1},
+        {"PreviousStaysAtOne", Navigation::Previous, 1, 5, 1},
+        {"NextFromOne", Navigation::Next, 1, 5, 2},
+        {"NextStaysAtCount", Navigation::Next, 5, 5, 5},
+        {"LastFromOne", Navigation::Last, 1, 5, 5},
+        {"OnePalette", Navigation::Next, 1, 1, 1},
+        {"NextAtMaximum", Navigation::Next, 2147483647, 2147483647, 2147483647},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(navigatedIndex(row.step, row.current, row.count), row.expected);
+    }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "window/main_window.h"
+#include "qt/main_window.h"
 
 namespace chromabox::testing {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/main_window.h"
+#include "qt/main_window.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -30,8 +30,10 @@
 #include <optional>
 #include <string_view>
 
-#include "window/accessibility.h"
-#include "window/logo_picture.h"
+#include "qt/accessibility.h"
+#include "qt/logo_picture.h"
+#include "window/accessible_texts.h"
+#include "window/palette_view.h"
 
 namespace chromabox {
 
@@ -126,87 +128,7 @@ void setRoleColour(QWidget* widget, QPalette::ColorRole role, const QColor& colo
     widget->setPalette(palette);
 }
 
-enum class Kind { Container, ImageView, Label, TextBox, PushButton, OptionButton };
-
-// The clickable kinds: their controls report each click, whether or not they take the focus.
-constexpr bool reportsClicks(Kind kind) { return kind == Kind::PushButton || kind == Kind::OptionButton; }
-
-// Options of a row, combined with "|".
-enum Option : unsigned {
-    Plain = 0,
-    FlatBorder = 1u << 0,  // a container's one-pixel line in the platform's frame colour
-    Centred = 1u << 1,     // a label's or text box's text
-    Checked = 1u << 2,     // an option button at start
-};
-
-// One control as the window shows it before any palette: where it stands, what it says and how.
-// nullopt font or colours leave the platform's default.
-struct ControlSpec {
-    Control number;
-    Kind kind;
-    QRect box;  // an image view takes its picture's size instead, when it has one
-    std::u16string_view text;
-    std::optional<FontNumber> font;
-    std::optional<QColor> textColour;
-    std::optional<QColor> background;
-    unsigned options;
-};
-
-constexpr QRect swatchBox(int k) { return {columnX(k), 125, columnWidth, 180}; }
-constexpr QRect codeBoxBox(int k) { return {columnX(k), 315, columnWidth, 18}; }
-
-constexpr QColor white{255, 255, 255};
-constexpr QColor red{255, 0, 0};
-constexpr std::u16string_view initialCode = u"RGB(123,123,123)";
-
-// The controls in creation order, which fixes how overlapping controls stack (later ones on top),
-// the Tab order among focusable ones and the option buttons' group. The swatches have no colour
-// of their own until a palette is shown; the option buttons paint their tan with the one shared
-// optionBackgroundBrush.
-constexpr std::array<ControlSpec, controlCount> layout = {{
-    {Control::HeaderBand, Kind::Container, {0, 0, clientSize.width(), 60}, {}, {}, {}, HeaderBlue, Plain},
-    {Control::Swatch1, Kind::Container, swatchBox(0), {}, {}, {}, {}, FlatBorder},
-    {Control::Swatch2, Kind::Container, swatchBox(1), {}, {}, {}, {}, FlatBorder},
-    {Control::Swatch3, Kind::Container, swatchBox(2), {}, {}, {}, {}, FlatBorder},
-    {Control::Swatch4, Kind::Container, swatchBox(3), {}, {}, {}, {}, FlatBorder},
-    {Control::Swatch5, Kind::Container, swatchBox(4), {}, {}, {}, {}, FlatBorder},
-    {Control::LogoImage, Kind::ImageView, {10, 5, 50, 40}, {}, {}, {}, {}, Plain},
-    {Control::TitleLabel, Kind::Label, {90, 5, 510, 50}, u"Chromabox", FontNumber::TitleFont, white, HeaderBlue,
-     Plain},
-    {Control::PaletteNameLabel, Kind::Label, {130, 75, 390, 50}, u"myChosen Palette", FontNumber::NameFont, white,
-     WindowTan, Centred},
-    {Control::TaglineLabel, Kind::Label, {360, 27, 130, 25}, u"for form designs", FontNumber::TaglineFont, white,
-     HeaderBlue, Plain},
-    {Control::CodeBox1, Kind::TextBox, codeBoxBox(0), initialCode, {}, {}, BoxYellow, Centred},
-    {Control::CodeBox2, Kind::TextBox, codeBoxBox(1), initialCode, {}, {}, BoxYellow, Centred},
-    {Control::CodeBox3, Kind::TextBox, codeBoxBox(2), initialCode, {}, {}, BoxYellow, Centred},
-    {Control::CodeBox4, Kind::TextBox, codeBoxBox(3), initialCode, {}, {}, BoxYellow, Centred},
-    {Control::CodeBox5, Kind::TextBox, codeBoxBox(4), initialCode, {}, {}, BoxYellow, Centred},
-    {Control::HintCaption, Kind::Label, {147, 340, 80, 18}, u"Hint:", {}, red, WindowTan, Plain},
-    {Control::HintText, Kind::Label, {160, 355, 300, 35}, u"Click on a text-box and save the color to the clipboard.",
-     {}, {}, WindowTan, Plain},
-    {Control::FirstButton, Kind::PushButton, {500, 360, 30, 30}, u"|<", {}, {}, {}, Plain},
-    {Control::PrevButton, Kind::PushButton, {530, 360, 30, 30}, u"<", {}, {}, {}, Plain},
-    {Control::NextButton, Kind::PushButton, {560, 360, 30, 30}, u">", {}, {}, {}, Plain},
-    {Control::LastButton, Kind::PushButton, {590, 360, 30, 30}, u">|", {}, {}, {}, Plain},
-    {Control::DatabaseButton, Kind::PushButton, {365, 400, 130, 35}, u"Database", {}, {}, {}, Plain},
-    {Control::QuitButton, Kind::PushButton, {500, 400, 120, 35}, u"Quit", {}, {}, {}, Plain},
-    {Control::OptionRgb, Kind::OptionButton, {30, 360, 110, 20}, u"Display RGB()", {}, {}, WindowTan, Checked},
-    {Control::OptionBgrHex, Kind::OptionButton, {30, 390, 110, 20}, u"Display PB Hex", {}, {}, WindowTan, Plain},
-    {Control::OptionHtmlHex, Kind::OptionButton, {30, 420, 110, 20}, u"Display HTML Hex", {}, {}, WindowTan, Plain},
-}};
-
-// Every control has exactly one row.
-constexpr bool eachControlOnce() {
-    std::array<int, controlCount> rows{};
-    for (const ControlSpec& row : layout) ++rows[static_cast<std::size_t>(row.number)];
-    return std::all_of(rows.begin(), rows.end(), [](int n) { return n == 1; });
-}
-static_assert(eachControlOnce());
-
-QString textOf(const ControlSpec& row) {
-    return QString::fromUtf16(row.text.data(), static_cast<qsizetype>(row.text.size()));
-}
+QString textOf(const ControlSpec& row) { return toQString(row.text); }
 
 // What the helpers below need besides the row: where controls go and what they share.
 struct BuildParts {
@@ -220,7 +142,7 @@ struct BuildParts {
 template <class Widget>
 Widget* placed(const ControlSpec& row, const BuildParts& parts) {
     auto* widget = new Widget(parts.window);
-    widget->setGeometry(row.box);
+    widget->setGeometry(toQRect(row.box));
     return widget;
 }
 
@@ -229,7 +151,7 @@ QFrame* createContainer(const ControlSpec& row, const BuildParts& parts) {
     frame->setFrameStyle((row.options & FlatBorder) ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
     frame->setLineWidth(1);
     frame->setAutoFillBackground(true);
-    setRoleColour(frame, QPalette::Window, row.background.value_or(defaultFaceColour()));
+    setRoleColour(frame, QPalette::Window, toQColor(row.background).value_or(defaultFaceColour()));
     return frame;
 }
 
@@ -253,10 +175,10 @@ QLabel* createLabel(const ControlSpec& row, const BuildParts& parts) {
     label->setAlignment(((row.options & Centred) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
     label->setText(textOf(row));
     if (row.font) label->setFont(parts.fonts[static_cast<std::size_t>(*row.font) - 1]);
-    if (row.textColour) setRoleColour(label, QPalette::WindowText, *row.textColour);
+    if (row.textColour) setRoleColour(label, QPalette::WindowText, toQColor(*row.textColour));
     if (row.background) {
         label->setAutoFillBackground(true);
-        setRoleColour(label, QPalette::Window, *row.background);
+        setRoleColour(label, QPalette::Window, toQColor(*row.background));
     }
     return label;
 }
@@ -266,7 +188,7 @@ QLineEdit* createTextBox(const ControlSpec& row, const BuildParts& parts) {
     box->setReadOnly(true);
     box->setAlignment((row.options & Centred) ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
     box->setFrame(true);
-    if (row.background) setRoleColour(box, QPalette::Base, *row.background);
+    if (row.background) setRoleColour(box, QPalette::Base, toQColor(*row.background));
     box->setText(textOf(row));
     box->setCursorPosition(0);
     return box;
@@ -375,14 +297,13 @@ private:
 
 QIcon programIcon() { return QIcon(new ProgramIconEngine); }
 
-// Centres the window's outer size (frame included) on the whole primary screen; a window larger
-// than the screen in one direction goes to 0 there.
+// Where the window's outer size (frame included) stands centred on the whole primary screen.
 QPoint centredPosition(const QSize& outer) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {0, 0};
     const QRect area = screen->geometry();
-    return {area.x() + std::max(0, (area.width() - outer.width()) / 2),
-            area.y() + std::max(0, (area.height() - outer.height()) / 2)};
+    const Box at = centredIn({outer.width(), outer.height()}, {area.x(), area.y(), area.width(), area.height()});
+    return {at.x, at.y};
 }
 
 // A top-level window of fixed client size with no maximise button, on tan. It holds the focus
@@ -396,11 +317,12 @@ std::unique_ptr<QWidget> openWindow(WindowFrame frame) {
                                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                             Qt::WindowCloseButtonHint;
     auto window = std::make_unique<QWidget>(nullptr, flags);
-    window->setWindowTitle(QStringLiteral("Chromabox 1.0"));
+    window->setWindowTitle(toQString(windowCaption));
     window->setWindowIcon(programIcon());
-    window->setFixedSize(frame == WindowFrame::OwnTitleBar ? clientSize + QSize(0, TitleBar::barHeight) : clientSize);
+    window->setFixedSize(frame == WindowFrame::OwnTitleBar ? toQSize(clientSize) + QSize(0, TitleBar::barHeight)
+                                                         : toQSize(clientSize));
     window->setAutoFillBackground(true);
-    setRoleColour(window.get(), QPalette::Window, WindowTan);
+    setRoleColour(window.get(), QPalette::Window, toQColor(WindowTan));
     window->setFont(defaultControlFont());
     window->setFocusPolicy(Qt::NoFocus);
     window->setFocus(Qt::OtherFocusReason);
@@ -440,19 +362,14 @@ QWidget* openClientArea(QWidget* window, WindowFrame frame) {
     if (frame == WindowFrame::ByDesktop) return window;
     new TitleBar(window);
     auto* client = new QWidget(window);
-    client->setGeometry(QRect(QPoint(0, TitleBar::barHeight), clientSize));
+    client->setGeometry(QRect(QPoint(0, TitleBar::barHeight), toQSize(clientSize)));
     client->setFocusPolicy(Qt::NoFocus);
     return client;
 }
 
 }  // namespace
 
-std::optional<QColor> colourFromValue(std::int32_t value) {
-    if (value == -1) return std::nullopt;
-    const auto bits = static_cast<std::uint32_t>(value);
-    return QColor(static_cast<int>(bits & 0xFFu), static_cast<int>((bits >> 8) & 0xFFu),
-                  static_cast<int>((bits >> 16) & 0xFFu));
-}
+std::optional<QColor> colourFromValue(std::int32_t value) { return toQColor(swatchColour(value)); }
 
 MainWindow::MainWindow() : accessibility_(std::make_unique<WindowAccessibility>()) {}
 
@@ -533,7 +450,7 @@ void MainWindow::build(const std::optional<QImage>& logoPicture, WindowFrame fra
     QWidget* client = openClientArea(window_.get(), frame);
     window_->show();
     for (int i = 0; i < fontCount; ++i) fonts_[static_cast<std::size_t>(i)] = loadFont(static_cast<FontNumber>(i + 1));
-    optionBackgroundBrush_ = QBrush(WindowTan, Qt::SolidPattern);
+    optionBackgroundBrush_ = QBrush(toQColor(WindowTan), Qt::SolidPattern);
     const BuildParts parts{client, fonts_, logoPicture, new QButtonGroup(window_.get()), optionBackgroundBrush_};
     // Qt lays out a new line edit's empty text in the application's default font before the line
     // edit's own font reaches it: a font engine of its own, and for a desktop font named by an alias
@@ -575,37 +492,15 @@ void MainWindow::build(const std::optional<QImage>& logoPicture, WindowFrame fra
 }
 
 void MainWindow::describeForAssistiveTechnology() {
-    // Names a screen reader speaks where the caption alone says too little; labels and option
-    // buttons are read by their own texts.
-    const struct {
-        Control control;
-        const char* name;
-        const char* description;
-    } rows[] = {
-        {Control::HeaderBand, "Header", nullptr},
-        {Control::LogoImage, "Logo", nullptr},
-        {Control::PaletteNameLabel, nullptr, "Palette name"},
-        {Control::FirstButton, "First palette", nullptr},
-        {Control::PrevButton, "Previous palette", nullptr},
-        {Control::NextButton, "Next palette", nullptr},
-        {Control::LastButton, "Last palette", nullptr},
-        {Control::DatabaseButton, nullptr, "Start the colour database program"},
-        {Control::QuitButton, nullptr, "Close Chromabox"},
-        {Control::OptionRgb, nullptr, "Show the codes as RGB() values"},
-        {Control::OptionBgrHex, nullptr, "Show the codes as $ followed by blue, green and red in hexadecimal"},
-        {Control::OptionHtmlHex, nullptr, "Show the codes as the palette list writes them"},
-    };
-    for (const auto& row : rows) {
-        QWidget* widget = control(row.control);
+    for (int i = 0; i < controlCount; ++i) {
+        const auto c = static_cast<Control>(i);
+        QWidget* widget = control(c);
         if (!widget) continue;
-        if (row.name) widget->setAccessibleName(QString::fromLatin1(row.name));
-        if (row.description) widget->setAccessibleDescription(QString::fromLatin1(row.description));
-    }
-    for (int k = 0; k < palette::colourCount; ++k) {
-        if (QWidget* widget = control(swatch(k))) widget->setAccessibleName(QStringLiteral("Colour %1").arg(k + 1));
-        if (QWidget* widget = control(codeBox(k))) {
-            widget->setAccessibleName(QStringLiteral("Colour %1 code").arg(k + 1));
-        }
+        const std::u16string name = accessibleName(c);
+        if (!name.empty()) widget->setAccessibleName(toQString(name));
+        // A code box's description follows the clipboard: WindowAccessibility answers it.
+        const std::u16string description = accessibleDescription(c);
+        if (!description.empty() && !isCodeBox(c)) widget->setAccessibleDescription(toQString(description));
     }
 }
 

@@ -16,71 +16,17 @@
 #include <optional>
 
 #include "palette/colour_codes.h"
-#include "window/fonts.h"
-#include "window/title_bar.h"
+#include "qt/convert.h"
+#include "qt/fonts.h"
+#include "qt/title_bar.h"
+#include "window/controls.h"
+#include "window/layout.h"
 
 class QWidget;
 
 namespace chromabox {
 
-// The 26 controls of the main window by their fixed numbers; a number addresses the same control
-// for the whole run.
-enum class Control : int {
-    HeaderBand = 0,
-    Swatch1 = 1, Swatch2 = 2, Swatch3 = 3, Swatch4 = 4, Swatch5 = 5,
-    LogoImage = 6,
-    CodeBox1 = 7, CodeBox2 = 8, CodeBox3 = 9, CodeBox4 = 10, CodeBox5 = 11,
-    PaletteNameLabel = 12,
-    TitleLabel = 13,
-    TaglineLabel = 14,
-    HintCaption = 15,
-    HintText = 16,
-    OptionRgb = 17,
-    FirstButton = 18, PrevButton = 19, NextButton = 20, LastButton = 21,
-    OptionBgrHex = 22,
-    DatabaseButton = 23,
-    QuitButton = 24,
-    OptionHtmlHex = 25,
-};
-inline constexpr int controlCount = 26;
-
-// The window's inside, without title bar and frame; the window never changes its size.
-inline constexpr QSize clientSize{650, 450};
-
-// The swatches and code boxes stand in one column per colour of a palette (palette::colourCount),
-// each column 110 pixels wide and 120 pixels from the next; column k counts from 0.
-inline constexpr int columnLeft = 30;
-inline constexpr int columnPitch = 120;
-inline constexpr int columnWidth = 110;
-constexpr int columnX(int k) { return columnLeft + columnPitch * k; }
-// The last column ends as far from the right edge as the first begins from the left.
-static_assert(columnX(palette::colourCount - 1) + columnWidth == clientSize.width() - columnLeft);
-
-constexpr Control swatch(int k) { return static_cast<Control>(static_cast<int>(Control::Swatch1) + k); }
-constexpr Control codeBox(int k) { return static_cast<Control>(static_cast<int>(Control::CodeBox1) + k); }
-
-// Tab and Shift+Tab run through these, wrapping at both ends.
-inline constexpr std::array<Control, 14> focusOrder = {
-    Control::CodeBox1,    Control::CodeBox2,  Control::CodeBox3,   Control::CodeBox4,
-    Control::CodeBox5,    Control::FirstButton, Control::PrevButton, Control::NextButton,
-    Control::LastButton,  Control::DatabaseButton, Control::QuitButton, Control::OptionRgb,
-    Control::OptionBgrHex, Control::OptionHtmlHex,
-};
-
-// What a control reports. Texts and checked states set by the program report nothing.
-enum class ControlEventType { Clicked, FocusGained, FocusLost };
-
-// The window's fixed colours as red, green, blue.
-inline constexpr QColor WindowTan{218, 186, 162};
-inline constexpr QColor HeaderBlue{0, 103, 153};
-inline constexpr QColor BoxYellow{255, 249, 204};
-
-// What a code box tells a screen reader until its code is copied.
-inline const QString codeBoxDescription = QStringLiteral("Moving the focus here copies the code to the clipboard");
-
-// A colour value (red + green * 256 + blue * 65536) as the swatches show it. -1 means "no colour
-// of its own": the default face colour. Any other value outside 0 to 16777215 shows the colour of
-// its low three bytes, the top byte being ignored.
+// A colour value as the swatches show it (swatchColour): nullopt for the default face colour.
 std::optional<QColor> colourFromValue(std::int32_t value);
 
 class FocusAndCloseFilter;

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "window/app.h"
+#include "qt/app.h"
 
 int main() {
     // Without any display Qt would abort with a core dump; say so in one line instead.

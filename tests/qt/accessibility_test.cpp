@@ -8,13 +8,18 @@
 #include <functional>
 #include <vector>
 
-#include "tests/window/window_test_support.h"
-#include "window/accessibility.h"
-#include "window/app.h"
-#include "window/palette_view.h"
+#include "tests/qt/window_test_support.h"
+#include "qt/accessibility.h"
+#include "qt/app.h"
+#include "qt/convert.h"
+#include "qt/palette_view.h"
+#include "window/accessible_texts.h"
 
 namespace chromabox {
 namespace {
+
+// What a code box says until its code is copied, as Qt hands it on.
+const QString codeBoxDescription = toQString(chromabox::codeBoxDescription);
 
 QString accessibleText(QWidget* widget, QAccessible::Text which) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);

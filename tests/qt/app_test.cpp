@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/app.h"
+#include "qt/app.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,56 +16,16 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
-#include <set>
 
 #include "tests/support/temp_dir.h"
-#include "tests/window/window_test_support.h"
-#include "window/palette_view.h"
+#include "tests/qt/window_test_support.h"
+#include "qt/palette_view.h"
 
 namespace chromabox {
 namespace {
 
 using testing::activate;
 using testing::pressKey;
-
-TEST(Dispatch, EveryControlHasItsAction) {
-    struct Row {
-        Control control;
-        Action onClick;
-        Action onFocusGained;
-    };
-    const Row rows[] = {
-        {Control::CodeBox1, nullptr, actions::copyCodeBox},
-        {Control::CodeBox3, nullptr, actions::copyCodeBox},
-        {Control::CodeBox5, nullptr, actions::copyCodeBox},
-        {Control::OptionRgb, actions::showRgb, actions::showRgb},
-        {Control::OptionBgrHex, actions::showBgrHex, actions::showBgrHex},
-        {Control::OptionHtmlHex, actions::showHtmlHex, actions::showHtmlHex},
-        {Control::FirstButton, actions::goFirst, actions::goFirst},
-        {Control::PrevButton, actions::goPrevious, actions::goPrevious},
-        {Control::NextButton, actions::goNext, actions::goNext},
-        {Control::LastButton, actions::goLast, actions::goLast},
-        {Control::DatabaseButton, actions::launchCompanion, actions::launchCompanion},
-        {Control::QuitButton, actions::quit, actions::quit},
-    };
-    std::set<Control> seen;
-    for (const auto& row : rows) {
-        SCOPED_TRACE(static_cast<int>(row.control));
-        EXPECT_EQ(actionFor(row.control, ControlEventType::Clicked), row.onClick);
-        EXPECT_EQ(actionFor(row.control, ControlEventType::FocusGained), row.onFocusGained);
-        seen.insert(row.control);
-    }
-    // Focus lost is never acted on; the other controls are in no row of the table at all.
-    for (int i = 0; i < controlCount; ++i) {
-        const auto c = static_cast<Control>(i);
-        if (c >= Control::CodeBox1 && c <= Control::CodeBox5) {
-            EXPECT_EQ(actionFor(c, ControlEventType::FocusLost), nullptr);
-        } else if (!seen.count(c)) {
-            for (auto type : {ControlEventType::Clicked, ControlEventType::FocusGained, ControlEventType::FocusLost})
-                EXPECT_EQ(actionFor(c, type), nullptr) << i;
-        }
-    }
-}
 
 // Start-up and the commands with the outside world replaced by recorders.
 class AppTest : public ::testing::Test {
@@ -224,7 +184,7 @@ TEST_F(AppTest, ScreenshotOfTheExamples) {
     ASSERT_FALSE(state.paletteList.empty());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(state.mainWindow.window()));
     const QImage image = state.mainWindow.window()->grab().toImage();
-    EXPECT_EQ(image.size(), clientSize);
+    EXPECT_EQ(image.size(), toQSize(clientSize));
     const auto codes = palette::splitHexCodes(state.paletteList.front().hexString);
     for (int k = 0; k < palette::colourCount; ++k) {
         const auto expected = colourFromValue(palette::hexCodeToColour(codes[static_cast<std::size_t>(k)]));

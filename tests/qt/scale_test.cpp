@@ -13,8 +13,8 @@
 
 #include <cmath>
 
-#include "window/app.h"
-#include "window/palette_view.h"
+#include "qt/app.h"
+#include "qt/palette_view.h"
 
 namespace chromabox {
 namespace {
@@ -34,14 +34,14 @@ protected:
 TEST_F(ScaleTest, WindowGrowsInProportion) {
     const QPixmap shot = state.mainWindow.window()->grab();
     EXPECT_DOUBLE_EQ(shot.devicePixelRatio(), scale());
-    EXPECT_EQ(shot.size(), QSize(qRound(clientSize.width() * scale()), qRound(clientSize.height() * scale())));
+    EXPECT_EQ(shot.size(), QSize(qRound(clientSize.width * scale()), qRound(clientSize.height * scale())));
     const QImage image = shot.toImage();
     // Positions in device pixels: the band, the first swatch, the first code box, the window.
     const auto at = [&](int x, int y) { return QColor(image.pixel(qFloor(x * scale()), qFloor(y * scale()))); };
-    EXPECT_EQ(at(640, 3), HeaderBlue);
+    EXPECT_EQ(at(640, 3), toQColor(HeaderBlue));
     EXPECT_EQ(at(85, 215), QColor(0x8C, 0x3B, 0x1F));
-    EXPECT_EQ(at(33, 331), BoxYellow);
-    EXPECT_EQ(at(5, 445), WindowTan);
+    EXPECT_EQ(at(33, 331), toQColor(BoxYellow));
+    EXPECT_EQ(at(5, 445), toQColor(WindowTan));
     if (qFuzzyCompare(scale(), 2.0)) {
         EXPECT_TRUE(image.save(CHROMABOX_BINARY_DIR "/window@2x.png"));
     }

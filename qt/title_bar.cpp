@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/title_bar.h"
+#include "qt/title_bar.h"
 
 #include <QAbstractButton>
 #include <QEvent>

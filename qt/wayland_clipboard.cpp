@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/wayland_clipboard.h"
+#include "qt/wayland_clipboard.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

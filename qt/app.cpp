@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/app.h"
+#include "qt/app.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,76 +17,15 @@
 
 #include <csignal>
 
-#include "window/logo_picture.h"
-#include "window/palette_view.h"
-#include "window/wayland_clipboard.h"
+#include "qt/logo_picture.h"
+#include "qt/palette_view.h"
+#include "qt/wayland_clipboard.h"
 
 namespace chromabox {
 
-namespace actions {
-
-void copyCodeBox(ProgramState& state, const Commands& commands, Control box) {
-    const QString text = state.mainWindow.text(box);
-    if (commands.copyToClipboard) commands.copyToClipboard(text);
-    state.mainWindow.announceCopied(box, text);
-}
-
-void showRgb(ProgramState& state, const Commands&, Control) { showInFormat(state, palette::DisplayFormat::FormatRgb); }
-void showBgrHex(ProgramState& state, const Commands&, Control) {
-    showInFormat(state, palette::DisplayFormat::FormatBgrHex);
-}
-void showHtmlHex(ProgramState& state, const Commands&, Control) {
-    showInFormat(state, palette::DisplayFormat::FormatHtmlHex);
-}
-void goFirst(ProgramState& state, const Commands&, Control) { chromabox::goFirst(state); }
-void goPrevious(ProgramState& state, const Commands&, Control) { chromabox::goPrevious(state); }
-void goNext(ProgramState& state, const Commands&, Control) { chromabox::goNext(state); }
-void goLast(ProgramState& state, const Commands&, Control) { chromabox::goLast(state); }
-void launchCompanion(ProgramState&, const Commands& commands, Control) {
-    if (commands.launchCompanion) commands.launchCompanion();
-}
-void quit(ProgramState& state, const Commands&, Control) { state.quitRequested = 1; }
-
-}  // namespace actions
-
-Action actionFor(Control control, ControlEventType type) {
-    switch (control) {
-        case Control::CodeBox1:
-        case Control::CodeBox2:
-        case Control::CodeBox3:
-        case Control::CodeBox4:
-        case Control::CodeBox5:
-            // Focus lost and the box's own notifications are not acted on.
-            return type == ControlEventType::FocusGained ? actions::copyCodeBox : nullptr;
-        case Control::OptionRgb: return actions::showRgb;
-        case Control::FirstButton: return actions::goFirst;
-        case Control::PrevButton: return actions::goPrevious;
-        case Control::NextButton: return actions::goNext;
-        case Control::LastButton: return actions::goLast;
-        case Control::OptionBgrHex: return actions::showBgrHex;
-        case Control::DatabaseButton: return actions::launchCompanion;
-        case Control::QuitButton: return actions::quit;
-        case Control::OptionHtmlHex: return actions::showHtmlHex;
-        // Whatever the band, the swatches, the labels and the logo report is ignored.
-        case Control::HeaderBand:
-        case Control::Swatch1:
-        case Control::Swatch2:
-        case Control::Swatch3:
-        case Control::Swatch4:
-        case Control::Swatch5:
-        case Control::LogoImage:
-        case Control::PaletteNameLabel:
-        case Control::TitleLabel:
-        case Control::TaglineLabel:
-        case Control::HintCaption:
-        case Control::HintText:
-            return nullptr;
-    }
-    return nullptr;
-}
-
 void handleControlEvent(ProgramState& state, const Commands& commands, Control control, ControlEventType type) {
-    if (const Action action = actionFor(control, type)) action(state, commands, control);
+    MainWindowSurface surface(state.mainWindow, &commands.copyToClipboard, &commands.launchCompanion);
+    handleControlEvent(state, surface, control, type);
 }
 
 void copyToClipboard(const QString& text) {

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "palette/colour_codes.h"
-#include "window/main_window.h"
+#include "window/controls.h"
 
 class QObject;
 class QWidget;
@@ -80,11 +80,5 @@ private:
     std::array<QString, palette::colourCount> toldSwatchTexts_;
     QString announcement_;
 };
-
-// A code box's description while its code is on the clipboard.
-QString copiedDescription(const QString& code);
-
-// What a screen-reader user hears on paging to palette `index` of `count`.
-QString paletteAnnouncement(const QString& name, std::int32_t index, std::int32_t count);
 
 }  // namespace chromabox

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/main_window.h"
+#include "qt/main_window.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/window/window_test_support.h"
+#include "tests/qt/window_test_support.h"
 
 namespace chromabox {
 namespace {
@@ -142,17 +142,17 @@ TEST_F(MainWindowTest, PaintsTheFixedColours) {
         QColor colour;
     };
     const Spot spots[] = {
-        {"window", {5, 445}, WindowTan},
-        {"band", {640, 2}, HeaderBlue},
-        {"band under the empty logo", {30, 20}, HeaderBlue},
-        {"title label background", {595, 50}, HeaderBlue},
-        {"name label background", {135, 120}, WindowTan},
+        {"window", {5, 445}, toQColor(WindowTan)},
+        {"band", {640, 2}, toQColor(HeaderBlue)},
+        {"band under the empty logo", {30, 20}, toQColor(HeaderBlue)},
+        {"title label background", {595, 50}, toQColor(HeaderBlue)},
+        {"name label background", {135, 120}, toQColor(WindowTan)},
         {"swatch face", {85, 215}, face},
         {"swatch border", {30, 200}, QApplication::palette().color(QPalette::WindowText)},
-        {"code box", {33, 331}, BoxYellow},
-        {"hint background", {455, 385}, WindowTan},
-        {"option button background", {135, 375}, WindowTan},
-        {"option button background", {135, 435}, WindowTan},
+        {"code box", {33, 331}, toQColor(BoxYellow)},
+        {"hint background", {455, 385}, toQColor(WindowTan)},
+        {"option button background", {135, 375}, toQColor(WindowTan)},
+        {"option button background", {135, 435}, toQColor(WindowTan)},
     };
     for (const auto& spot : spots) {
         SCOPED_TRACE(spot.name);
@@ -167,11 +167,11 @@ TEST_F(MainWindowTest, LabelsUseTheirColoursAndFonts) {
         QColor background;
     };
     const LabelRow rows[] = {
-        {Control::TitleLabel, Qt::white, HeaderBlue},
-        {Control::PaletteNameLabel, Qt::white, WindowTan},
-        {Control::TaglineLabel, Qt::white, HeaderBlue},
-        {Control::HintCaption, Qt::red, WindowTan},
-        {Control::HintText, QApplication::palette().color(QPalette::WindowText), WindowTan},
+        {Control::TitleLabel, Qt::white, toQColor(HeaderBlue)},
+        {Control::PaletteNameLabel, Qt::white, toQColor(WindowTan)},
+        {Control::TaglineLabel, Qt::white, toQColor(HeaderBlue)},
+        {Control::HintCaption, Qt::red, toQColor(WindowTan)},
+        {Control::HintText, QApplication::palette().color(QPalette::WindowText), toQColor(WindowTan)},
     };
     for (const auto& row : rows) {
         const auto* label = qobject_cast<QLabel*>(window.control(row.control));
@@ -231,7 +231,7 @@ TEST_F(MainWindowTest, CodeBoxesAreReadOnlyCentredAndScrollLongTexts) {
         EXPECT_TRUE(box->isReadOnly());
         EXPECT_TRUE(box->hasFrame());
         EXPECT_EQ(box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-        EXPECT_EQ(box->palette().color(QPalette::Base), BoxYellow);
+        EXPECT_EQ(box->palette().color(QPalette::Base), toQColor(BoxYellow));
     }
     // The default font fits the widest code of the "RGB(" format without scrolling.
     auto* box = qobject_cast<QLineEdit*>(window.control(Control::CodeBox1));
@@ -249,7 +249,7 @@ TEST_F(MainWindowTest, CodeBoxesAreReadOnlyCentredAndScrollLongTexts) {
 
 TEST_F(MainWindowTest, OptionButtonsShareOneBrushAndOneGroup) {
     const QBrush& brush = window.optionBackgroundBrush();
-    EXPECT_EQ(brush.color(), WindowTan);
+    EXPECT_EQ(brush.color(), toQColor(WindowTan));
     EXPECT_EQ(brush.style(), Qt::SolidPattern);
     QButtonGroup* group = nullptr;
     for (Control c : {Control::OptionRgb, Control::OptionBgrHex, Control::OptionHtmlHex}) {
@@ -414,7 +414,7 @@ TEST(MainWindowLogo, TakesThePicturesOwnSize) {
     EXPECT_NEAR(seen.red(), 128, 2);
     EXPECT_NEAR(seen.green(), 51, 2);
     EXPECT_NEAR(seen.blue(), 76, 2);
-    EXPECT_EQ(QColor(window.window()->grab().toImage().pixel(76, 30)), HeaderBlue);
+    EXPECT_EQ(QColor(window.window()->grab().toImage().pixel(76, 30)), toQColor(HeaderBlue));
 }
 
 // Keyboard focus: nothing focused at first, then the fixed order in both directions.
@@ -568,8 +568,8 @@ TEST(MainWindowOwnTitleBar, StandsAboveTheClientAreaWithMinimiseAndCloseOnly) {
     const QImage picture = top->grab().toImage();
     EXPECT_EQ(picture.pixelColor(5, 5), QColor(0xEB, 0xEB, 0xEB));
     EXPECT_EQ(picture.pixelColor(325, bar - 1), QColor(0xD5, 0xD0, 0xCC));
-    EXPECT_EQ(picture.pixelColor(640, bar + 2), HeaderBlue);
-    EXPECT_EQ(picture.pixelColor(5, bar + 100), WindowTan);
+    EXPECT_EQ(picture.pixelColor(640, bar + 2), toQColor(HeaderBlue));
+    EXPECT_EQ(picture.pixelColor(5, bar + 100), toQColor(WindowTan));
 
     pressKey(top, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), window.control(Control::CodeBox1));

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "window/fonts.h"
+#include "qt/fonts.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
-#include <cmath>
+
+#include "qt/convert.h"
 
 namespace chromabox {
 
@@ -23,7 +24,7 @@ qreal screenDotsPerInch() {
 }
 
 // `points` as whole pixels at the screen's vertical dots per inch.
-int pixelsForPoints(qreal points) { return static_cast<int>(std::lround(points * screenDotsPerInch() / 72.0)); }
+int pixelsForPoints(qreal points) { return emPixels(points, screenDotsPerInch()); }
 
 // Gives `font` the first installed of `face` and its substitutes, asked of the font database
 // directly. Handed the whole list, Qt first searches fallbacks for a missing face and ignores a
@@ -47,24 +48,29 @@ void setFirstInstalledFamily(QFont& font, const QString& face, const QStringList
     }
 }
 
-}  // namespace
-
-QFont loadFont(FontNumber number) {
-    const QString rounded = QStringLiteral("Arial Rounded MT Bold");
+// Faces that stand in for a label font's own when it is not installed.
+QStringList substitutesFor(FontNumber number) {
     switch (number) {
-        case FontNumber::TitleFont: return labelFont(rounded, 32, /*italic=*/true);
-        case FontNumber::NameFont: return labelFont(rounded, 24, /*italic=*/false);
+        case FontNumber::TitleFont:
+        case FontNumber::NameFont:
+            return {};
         case FontNumber::TaglineFont:
             // A calligraphic face stands in for the tagline's when it is not installed: a plain sans
             // face of that size would not fit "for form designs" on the label's one line. Debian
             // installs that face twice; its OpenType file (filed by fontconfig under the foundry
             // "UKWN") opens in half the time of the Type 1 one that a bare "Z003" picks, which
             // start-up notices.
-            return labelFont(QStringLiteral("Cataneo BT"), 14, /*italic=*/false,
-                             {QStringLiteral("Z003 [UKWN]"), QStringLiteral("Z003"), QStringLiteral("URW Chancery L"),
-                              QStringLiteral("TeX Gyre Chorus")});
+            return {QStringLiteral("Z003 [UKWN]"), QStringLiteral("Z003"), QStringLiteral("URW Chancery L"),
+                    QStringLiteral("TeX Gyre Chorus")};
     }
     return {};
+}
+
+}  // namespace
+
+QFont loadFont(FontNumber number) {
+    const FontSpec& spec = fontSpec(number);
+    return labelFont(toQString(spec.face), spec.points, spec.italic, substitutesFor(number));
 }
 
 QFont labelFont(const QString& face, int points, bool italic, const QStringList& substitutes) {

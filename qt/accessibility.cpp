@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/accessibility.h"
+#include "qt/accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -12,16 +12,14 @@
 
 #include <algorithm>
 
+#include "qt/convert.h"
+#include "window/accessible_texts.h"
+
 namespace chromabox {
 namespace {
 
 // The one window being described; the factory below answers for its window and controls only.
 WindowAccessibility* described = nullptr;
-
-int columnOf(Control c, Control first) { return static_cast<int>(c) - static_cast<int>(first); }
-
-bool isCodeBox(Control c) { return c >= Control::CodeBox1 && c <= Control::CodeBox5; }
-bool isSwatch(Control c) { return c >= Control::Swatch1 && c <= Control::Swatch5; }
 
 void tell(QObject* object, QAccessible::Event type) {
     if (!QAccessible::isActive()) return;
@@ -273,7 +271,7 @@ void WindowAccessibility::attach(QWidget* window, const std::array<QWidget*, con
     copyAnnounced_ = false;
     arrivingBox_ = -1;
     arrivingUnspoken_ = false;
-    toldDescriptions_.fill(codeBoxDescription);
+    toldDescriptions_.fill(toQString(codeBoxDescription));
     toldSwatchTexts_.fill(QString());
     announcement_.clear();
     described = this;
@@ -297,20 +295,22 @@ QWidget* WindowAccessibility::control(Control c) const {
 }
 
 QString WindowAccessibility::describeCodeBox(Control box) const {
-    const int k = columnOf(box, Control::CodeBox1);
+    const int k = columnOf(box);
     const auto* edit = qobject_cast<const QLineEdit*>(control(box));
-    if (k == copiedBox_ && !copyAnnounced_ && edit && edit->text() == copiedText_) return copiedDescription(copiedText_);
-    return chromabox::codeBoxDescription;
+    if (k == copiedBox_ && !copyAnnounced_ && edit && edit->text() == copiedText_) {
+        return toQString(copiedDescription(toU16String(copiedText_)));
+    }
+    return toQString(codeBoxDescription);
 }
 
 QString WindowAccessibility::swatchText(Control swatch) const {
-    const auto* edit = qobject_cast<const QLineEdit*>(control(codeBox(columnOf(swatch, Control::Swatch1))));
+    const auto* edit = qobject_cast<const QLineEdit*>(control(codeBox(columnOf(swatch))));
     return edit ? edit->text() : QString();
 }
 
 void WindowAccessibility::focusArriving(Control box, Qt::FocusReason reason) {
     if (!isCodeBox(box)) return;
-    arrivingBox_ = columnOf(box, Control::CodeBox1);
+    arrivingBox_ = columnOf(box);
     // A screen reader that sees the pointer press may take the box under the pointer as its
     // focus before the box's own focus event arrives, and then say nothing of the arrival (Orca
     // does, whenever the press reaches it after the box took the focus).
@@ -319,7 +319,7 @@ void WindowAccessibility::focusArriving(Control box, Qt::FocusReason reason) {
 
 void WindowAccessibility::copied(Control box, const QString& text) {
     if (!isCodeBox(box)) return;
-    copiedBox_ = columnOf(box, Control::CodeBox1);
+    copiedBox_ = columnOf(box);
     copiedText_ = text;
     // Either the description or the announcement says it, never both: a screen reader that does
     // present the arrival reads the description, and would say the copy twice.
@@ -329,7 +329,8 @@ void WindowAccessibility::copied(Control box, const QString& text) {
     if (!copyAnnounced_ || !window_) return;
     // After the box's focus event, which Qt sends once the focus-in has been handled: heard
     // after the focus move, and not cut short by the screen reader presenting it.
-    QTimer::singleShot(0, window_, [this, message = copiedDescription(text)] { announce(message); });
+    const QString message = toQString(copiedDescription(toU16String(text)));
+    QTimer::singleShot(0, window_, [this, message] { announce(message); });
 }
 
 void WindowAccessibility::refresh() {
@@ -366,12 +367,6 @@ void WindowAccessibility::announce(const QString& message) {
     QAccessible::updateAccessibility(&hide);
     QAccessibleEvent show(face, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&show);
-}
-
-QString copiedDescription(const QString& code) { return QStringLiteral("%1 copied to the clipboard").arg(code); }
-
-QString paletteAnnouncement(const QString& name, std::int32_t index, std::int32_t count) {
-    return QStringLiteral("%1, palette %2 of %3").arg(name).arg(index).arg(count);
 }
 
 }  // namespace chromabox

@@ -5,13 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "window/layout.h"
+
 namespace chromabox {
 
-// The title, name and tagline fonts, numbered 1 to 3.
-enum class FontNumber : int { TitleFont = 1, NameFont = 2, TaglineFont = 3 };
-inline constexpr int fontCount = 3;
-
-// The font numbered `number`, made afresh each call. Qt always makes a font, falling back to its
+// The font numbered `number` as the layout's font table gives it, made afresh each call. Qt always makes a font, falling back to its
 // closest match, so there is no failure to report.
 QFont loadFont(FontNumber number);
 

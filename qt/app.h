@@ -7,9 +7,10 @@
 #include <functional>
 #include <memory>
 
-#include "window/logo_picture.h"
-#include "window/main_window.h"
-#include "window/program_state.h"
+#include "qt/logo_picture.h"
+#include "qt/main_window.h"
+#include "qt/program_state.h"
+#include "window/program.h"
 
 namespace chromabox {
 
@@ -38,28 +39,8 @@ void launchCompanion();
 // The modal "Couldn't read list" message box over `over`, with a single OK button and no icon.
 void showListFailure(QWidget* over);
 
-// What a control event does: one named function of the program state, the commands and the
-// control that reported the event.
-using Action = void (*)(ProgramState& state, const Commands& commands, Control control);
-
-// The functions the dispatch table names.
-namespace actions {
-void copyCodeBox(ProgramState& state, const Commands& commands, Control box);  // the box's text, as shown
-void showRgb(ProgramState& state, const Commands& commands, Control control);
-void showBgrHex(ProgramState& state, const Commands& commands, Control control);
-void showHtmlHex(ProgramState& state, const Commands& commands, Control control);
-void goFirst(ProgramState& state, const Commands& commands, Control control);
-void goPrevious(ProgramState& state, const Commands& commands, Control control);
-void goNext(ProgramState& state, const Commands& commands, Control control);
-void goLast(ProgramState& state, const Commands& commands, Control control);
-void launchCompanion(ProgramState& state, const Commands& commands, Control control);
-void quit(ProgramState& state, const Commands& commands, Control control);  // sets quitRequested
-}  // namespace actions
-
-// The dispatch table: what an event of `type` from `control` does, or nullptr when it is ignored.
-Action actionFor(Control control, ControlEventType type);
-
-// Carries out one control event through actionFor.
+// Carries out one control event through the window description's dispatch (actionFor), with the
+// window's controls and `commands` behind its seam.
 void handleControlEvent(ProgramState& state, const Commands& commands, Control control, ControlEventType type);
 
 // Start-up after the platform is up: empty list, index 1, logo, window, list, palette 1. The

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/logo_picture.h"
+#include "qt/logo_picture.h"
 
 #include <QBuffer>
 #include <QImage>

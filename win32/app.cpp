@@ -7,63 +7,39 @@
 
 namespace chromabox::win32 {
 
-void showPalette(ProgramState& state, std::int32_t index, palette::DisplayFormat format) {
-    const auto view = viewOf(state.paletteList, index, format);
-    if (!view) return;
-    MainWindow& window = state.mainWindow;
-    window.setText(Control::PaletteNameLabel, view->name);
+void Win32Surface::show(const PaletteView& view) {
+    window_.setText(Control::PaletteNameLabel, view.name);
     for (int k = 0; k < palette::colourCount; ++k) {
-        window.setSwatchColour(swatch(k), view->swatches[static_cast<std::size_t>(k)]);
+        window_.setSwatchColour(swatch(k), view.swatchColours[static_cast<std::size_t>(k)]);
     }
-    for (int k = 0; k < palette::colourCount; ++k) window.setText(codeBox(k), view->codes[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < palette::colourCount; ++k) window_.setText(codeBox(k), view.codes[static_cast<std::size_t>(k)]);
 }
 
-void handleControlEvent(ProgramState& state, Control control, ControlEventType type) {
-    const Action action = actionFor(control, type);
-    switch (action) {
-        case Action::None: return;
-        case Action::CopyCodeBox:
-            copyToClipboard(state.mainWindow.window(), state.mainWindow.text(control));
-            return;
-        case Action::ShowRgb: showPalette(state, state.currentIndex, palette::DisplayFormat::FormatRgb); return;
-        case Action::ShowBgrHex: showPalette(state, state.currentIndex, palette::DisplayFormat::FormatBgrHex); return;
-        case Action::ShowHtmlHex: showPalette(state, state.currentIndex, palette::DisplayFormat::FormatHtmlHex); return;
-        case Action::GoFirst:
-        case Action::GoPrevious:
-        case Action::GoNext:
-        case Action::GoLast:
-            if (const auto index = navigate(action, state.currentIndex, palette::paletteCount(state.paletteList))) {
-                state.currentIndex = *index;
-                showPalette(state, state.currentIndex, palette::DisplayFormat::FormatRgb);
-                state.mainWindow.setChecked(Control::OptionRgb);
-            }
-            return;
-        case Action::LaunchCompanion: launchCompanion(); return;
-        case Action::Quit: state.quitRequested = 1; return;
-    }
-}
+void Win32Surface::copyToClipboard(std::u16string_view text) { win32::copyToClipboard(window_.window(), text); }
 
-void startUp(ProgramState& state, HINSTANCE instance) {
-    state.paletteList.clear();
-    state.currentIndex = 1;
-    state.quitRequested = 0;
+void Win32Surface::launchCompanion() { win32::launchCompanion(); }
+
+void startUp(ProgramState& state, WindowSurface& surface, HINSTANCE instance) {
+    state.values.paletteList.clear();
+    state.values.currentIndex = 1;
+    state.values.quitRequested = 0;
     state.logoPicture = loadLogoPicture();
     state.mainWindow.build(instance, state.logoPicture ? &*state.logoPicture : nullptr);
     if (auto list = palette::loadPaletteList()) {
-        state.paletteList = std::move(*list);
+        state.values.paletteList = std::move(*list);
     } else {
         showListFailure(state.mainWindow.window());
     }
-    showPalette(state, 1, palette::DisplayFormat::FormatRgb);
+    showPalette(state.values.paletteList, surface, 1, palette::DisplayFormat::FormatRgb);
 }
 
-void runEventLoop(ProgramState& state) {
-    state.mainWindow.onControlEvent = [&state](Control control, ControlEventType type) {
-        handleControlEvent(state, control, type);
+void runEventLoop(ProgramState& state, WindowSurface& surface) {
+    state.mainWindow.onControlEvent = [&state, &surface](Control control, ControlEventType type) {
+        handleControlEvent(state.values, surface, control, type);
     };
     state.mainWindow.onCloseRequest = [&state] { state.closeRequested = true; };
     MSG message;
-    while (state.quitRequested != 1 && !state.closeRequested && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    while (state.values.quitRequested != 1 && !state.closeRequested && GetMessageW(&message, nullptr, 0, 0) > 0) {
         HWND window = state.mainWindow.window();
         // Tab and Shift+Tab walk all fourteen stops, the three option buttons each one of them.
         // The dialog manager would treat the option buttons as one stop and, under Wine, send
@@ -88,7 +64,7 @@ void runEventLoop(ProgramState& state) {
 void tearDown(ProgramState& state) {
     state.mainWindow.release();
     state.logoPicture.reset();
-    state.paletteList = {};
+    state.values.paletteList = {};
 }
 
 int runChromabox(HINSTANCE instance) {
@@ -96,8 +72,9 @@ int runChromabox(HINSTANCE instance) {
     InitCommonControlsEx(&controls);
     {
         ProgramState state;
-        startUp(state, instance);
-        runEventLoop(state);
+        Win32Surface surface(state.mainWindow);
+        startUp(state, surface, instance);
+        runEventLoop(state, surface);
         tearDown(state);
     }
     return 0;

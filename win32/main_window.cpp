@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "win32/resources.h"
-#include "win32/scaled.h"
 
 namespace chromabox::win32 {
 
@@ -25,19 +24,6 @@ constexpr int controlId(Control c) { return firstControlId + static_cast<int>(c)
 
 constexpr COLORREF colourRef(Rgb c) { return RGB(c.red, c.green, c.blue); }
 
-const ControlSpec& rowOf(Control c) {
-    return *std::find_if(layout.begin(), layout.end(), [c](const ControlSpec& row) { return row.number == c; });
-}
-
-constexpr bool isOption(Control c) {
-    return c == Control::OptionRgb || c == Control::OptionBgrHex || c == Control::OptionHtmlHex;
-}
-constexpr bool isCodeBox(Control c) { return c >= Control::CodeBox1 && c <= Control::CodeBox5; }
-constexpr bool isSwatch(Control c) { return c >= Control::Swatch1 && c <= Control::Swatch5; }
-
-constexpr bool focusable(Kind kind) {
-    return kind == Kind::TextBox || kind == Kind::PushButton || kind == Kind::OptionButton;
-}
 
 // The background colour of the earliest row under `row` that has one: what an image view's
 // transparent pixels show.
@@ -66,8 +52,7 @@ HFONT createDefaultFont(int dpi) {
 // A label's font: the face at its size in points as an em height (negative lfHeight) of whole
 // pixels at `dpi`, normal weight; the platform's closest match when the face is not installed.
 HFONT createTableFont(const FontSpec& spec, int dpi) {
-    const int emPixels = MulDiv(spec.points, dpi, 72);
-    return CreateFontW(-emPixels, 0, 0, 0, FW_NORMAL, spec.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    return CreateFontW(-emPixels(spec.points, dpi), 0, 0, 0, FW_NORMAL, spec.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                        wide(spec.face));
 }
@@ -148,11 +133,11 @@ void MainWindow::build(HINSTANCE instance, const LogoPicture* logo) {
     const int outerWidth = outer.right - outer.left, outerHeight = outer.bottom - outer.top;
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int left = work.left + std::max(0L, (work.right - work.left - outerWidth) / 2);
-    const int top = work.top + std::max(0L, (work.bottom - work.top - outerHeight) / 2);
+    const Box place = centredIn({outerWidth, outerHeight},
+                                {work.left, work.top, work.right - work.left, work.bottom - work.top});
     // The window is visible and active from here on, before its controls exist.
-    CreateWindowExW(windowExStyle, windowClassName, wide(windowTitle), windowStyle | WS_VISIBLE, left, top, outerWidth,
-                    outerHeight, nullptr, nullptr, instance, this);
+    CreateWindowExW(windowExStyle, windowClassName, wide(windowCaption), windowStyle | WS_VISIBLE, place.x, place.y,
+                    place.width, place.height, nullptr, nullptr, instance, this);
     if (!window_) return;
     // On a monitor of other dots per inch than the system's, the window learns them only now.
     if (const int actual = static_cast<int>(GetDpiForWindow(window_)); actual > 0 && actual != dpi_) {
@@ -196,7 +181,7 @@ void MainWindow::createControl(const ControlSpec& row) {
     // Children are stacked in creation order with the first on top, which is also the order Tab
     // walks. The controls that take no focus go on top instead, so that of two overlapping ones
     // the later is seen, and the Tab order of the others stays their creation order.
-    if (!focusable(row.kind)) {
+    if (!isFocusable(row.kind)) {
         SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     if (row.kind == Kind::OptionButton && (row.options & Checked)) {
@@ -250,7 +235,7 @@ std::u16string MainWindow::text(Control c) const {
 
 void MainWindow::setSwatchColour(Control swatch, std::optional<Rgb> colour) {
     if (!isSwatch(swatch)) return;
-    const auto k = static_cast<std::size_t>(swatch) - static_cast<std::size_t>(Control::Swatch1);
+    const auto k = static_cast<std::size_t>(columnOf(swatch));
     if (swatchColours_[k] == colour && (swatchBrushes_[k] || !colour)) return;
     swatchColours_[k] = colour;
     // Made here, when the colour changes, never while answering a paint.
@@ -270,6 +255,8 @@ bool MainWindow::isChecked(Control option) const {
     HWND control = this->control(option);
     return control && SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
+
+void MainWindow::codeCopied(Control, std::u16string_view) {}
 
 std::optional<Control> MainWindow::controlOf(HWND child) const {
     if (!child) return std::nullopt;
@@ -319,11 +306,11 @@ LRESULT MainWindow::onCtlColor(UINT message, HDC dc, HWND child) {
     const auto control = controlOf(child);
     if (!control) return DefWindowProcW(window_, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(child));
     if (isSwatch(*control)) {
-        const auto k = static_cast<std::size_t>(*control) - static_cast<std::size_t>(Control::Swatch1);
+        const auto k = static_cast<std::size_t>(columnOf(*control));
         if (swatchBrushes_[k]) return reinterpret_cast<LRESULT>(swatchBrushes_[k].get());
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
-    const ControlSpec& row = rowOf(*control);
+    const ControlSpec& row = specOf(*control);
     if (!row.background) {
         return DefWindowProcW(window_, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(child));
     }
@@ -336,7 +323,7 @@ LRESULT MainWindow::onCommand(WPARAM wParam, LPARAM lParam) {
     const auto control = controlOf(reinterpret_cast<HWND>(lParam));
     if (!control || !onControlEvent) return 0;
     const WORD code = HIWORD(wParam);
-    const Kind kind = rowOf(*control).kind;
+    const Kind kind = specOf(*control).kind;
     if (kind == Kind::TextBox) {
         if (code == EN_SETFOCUS) onControlEvent(*control, ControlEventType::FocusGained);
         if (code == EN_KILLFOCUS) onControlEvent(*control, ControlEventType::FocusLost);
@@ -373,7 +360,7 @@ LRESULT MainWindow::onSetFocus(WPARAM, LPARAM) {
 LRESULT MainWindow::onDrawItem(const DRAWITEMSTRUCT& item) {
     if (item.hwndItem != control(Control::LogoImage)) return FALSE;
     const RECT area = item.rcItem;
-    if (const auto beneath = backgroundBeneath(rowOf(Control::LogoImage))) FillRect(item.hDC, &area, brushFor(*beneath));
+    if (const auto beneath = backgroundBeneath(specOf(Control::LogoImage))) FillRect(item.hDC, &area, brushFor(*beneath));
     if (logo_ && logo_->bitmap) {
         HDC source = CreateCompatibleDC(item.hDC);
         const HGDIOBJ previous = SelectObject(source, logo_->bitmap.get());

@@ -11,7 +11,7 @@
 
 #include "win32/handles.h"
 #include "win32/logo.h"
-#include "win32/window_description.h"
+#include "window/layout.h"
 
 namespace chromabox::win32 {
 
@@ -50,6 +50,8 @@ public:
     // Checks `option` and unchecks the other option buttons, reporting nothing.
     void setChecked(Control option);
     bool isChecked(Control option) const;
+    // Assistive technology: the code of `box`, `text`, is now on the clipboard and no other box's.
+    void codeCopied(Control box, std::u16string_view text);
 
     // The window procedure's body: one switch, one named function per message it answers.
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -3,8 +3,8 @@
 
 import unittest
 
+import e2e_harness  # first: it puts tests/e2e on the path
 import test_clipboard
-import wine_harness
 from harness import code_box_rect
 
 
@@ -14,7 +14,7 @@ def changed_columns(before, after, rect):
     return {dx for dx in range(w) for dy in range(h) if before.pixel(x + dx, y + dy) != after.pixel(x + dx, y + dy)}
 
 
-class WineClipboardTest(wine_harness.WineTestCase, test_clipboard.ClipboardTest):
+class WineClipboardTest(e2e_harness.WineTestCase, test_clipboard.ClipboardTest):
 
     def test_code_boxes_are_read_only(self):
         # As on X11, except that a focused read-only edit control shows Windows' caret, which
@@ -30,6 +30,9 @@ class WineClipboardTest(wine_harness.WineTestCase, test_clipboard.ClipboardTest)
         columns = changed_columns(before, after, code_box_rect(2))
         self.assertLessEqual(len(columns), 2, f"box 2 changed in columns {sorted(columns)}, more than a caret")
         self.expect_copy(app, lambda: app.key("Tab", "shift+Tab"), P1[1], "Tab out of box 2 and back")
+
+
+cannot_run = e2e_harness.cannot_run
 
 
 if __name__ == "__main__":

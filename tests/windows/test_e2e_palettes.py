@@ -3,12 +3,15 @@
 
 import unittest
 
+import e2e_harness  # first: it puts tests/e2e on the path
 import test_palettes
-import wine_harness
 
 
-class WinePaletteTest(wine_harness.WineTestCase, test_palettes.PaletteTest):
+class WinePaletteTest(e2e_harness.WineTestCase, test_palettes.PaletteTest):
     pass
+
+
+cannot_run = e2e_harness.cannot_run
 
 
 if __name__ == "__main__":

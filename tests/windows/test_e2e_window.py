@@ -3,8 +3,8 @@
 
 import unittest
 
+import e2e_harness  # first: it puts tests/e2e on the path
 import test_window
-import wine_harness
 from harness import HINT_TEXT, NAME_LABEL, code_box_rect, swatch_rect
 
 
@@ -16,7 +16,7 @@ def outside(shot, rect):
             shot.crop(x + w, y, shot.width - x - w, h).data, shot.crop(0, y + h, shot.width, shot.height - y - h).data)
 
 
-class WineWindowTest(wine_harness.WineTestCase, test_window.WindowTest):
+class WineWindowTest(e2e_harness.WineTestCase, test_window.WindowTest):
 
     def test_passive_controls_ignore_clicks(self):
         # As on X11, except that a focused read-only edit control shows Windows' blinking caret,
@@ -36,6 +36,9 @@ class WineWindowTest(wine_harness.WineTestCase, test_window.WindowTest):
         self.assertEqual(outside(app.stable_screenshot(), code_box_rect(2)), before)
         self.expect_no_copy(app, lambda: app.click_box(2), "after a click into box 2 that kept the focus")
         self.expect_copy(app, lambda: app.key("Tab"), "RGB(242, 193, 078)", "Tab from box 2")
+
+
+cannot_run = e2e_harness.cannot_run
 
 
 if __name__ == "__main__":

@@ -3,12 +3,15 @@
 
 import unittest
 
+import e2e_harness  # first: it puts tests/e2e on the path
 import test_startup
-import wine_harness
 
 
-class WineStartupTest(wine_harness.WineTestCase, test_startup.StartupTest):
+class WineStartupTest(e2e_harness.WineTestCase, test_startup.StartupTest):
     pass
+
+
+cannot_run = e2e_harness.cannot_run
 
 
 if __name__ == "__main__":

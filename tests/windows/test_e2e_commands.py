@@ -3,12 +3,15 @@
 
 import unittest
 
+import e2e_harness  # first: it puts tests/e2e on the path
 import test_commands
-import wine_harness
 
 
-class WineCommandsTest(wine_harness.WineTestCase, test_commands.CommandsTest):
+class WineCommandsTest(e2e_harness.WineTestCase, test_commands.CommandsTest):
     pass
+
+
+cannot_run = e2e_harness.cannot_run
 
 
 if __name__ == "__main__":

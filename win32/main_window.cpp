@@ -49,12 +49,41 @@ HFONT createDefaultFont(int dpi) {
     return CreateFontIndirectW(&metrics.lfMessageFont);
 }
 
+bool faceInstalled(std::u16string_view face) {
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    if (face.size() >= LF_FACESIZE) return false;
+    std::copy(face.begin(), face.end(), reinterpret_cast<char16_t*>(wanted.lfFaceName));
+    HDC screen = GetDC(nullptr);
+    bool found = false;
+    EnumFontFamiliesExW(
+        screen, &wanted,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM flag) -> int {
+            *reinterpret_cast<bool*>(flag) = true;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+// Where the tagline's face is missing, a narrow calligraphic one of the system keeps "for form
+// designs" on the label's one line, which the platform's closest match (a plain sans face) would
+// wrap: Windows' own first, then those a Linux system gives Wine.
+constexpr std::array<std::u16string_view, 4> taglineSubstitutes = {u"Gabriola", u"Z003", u"URW Chancery L",
+                                                                    u"TeX Gyre Chorus"};
+
 // A label's font: the face at its size in points as an em height (negative lfHeight) of whole
 // pixels at `dpi`, normal weight; the platform's closest match when the face is not installed.
 HFONT createTableFont(const FontSpec& spec, int dpi) {
-    return CreateFontW(-emPixels(spec.points, dpi), 0, 0, 0, FW_NORMAL, spec.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       wide(spec.face));
+    std::u16string_view face = spec.face;
+    if (spec.number == FontNumber::TaglineFont && !faceInstalled(face)) {
+        const auto substitute = std::find_if(taglineSubstitutes.begin(), taglineSubstitutes.end(), faceInstalled);
+        if (substitute != taglineSubstitutes.end()) face = *substitute;
+    }
+    return CreateFontW(-emPixels(spec.points, dpi), 0, 0, 0, FW_NORMAL, spec.italic ? TRUE : FALSE, FALSE, FALSE,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, wide(face));
 }
 
 struct ClassStyle {

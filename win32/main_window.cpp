@@ -231,6 +231,7 @@ void MainWindow::placeControls() {
 
 void MainWindow::release() {
     optionBackgroundBrush_.reset();
+    annotations_.release();
     if (window_) {
         HWND window = window_;
         window_ = nullptr;  // the procedure answers nothing of its own while the window goes
@@ -285,7 +286,7 @@ bool MainWindow::isChecked(Control option) const {
     return control && SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void MainWindow::codeCopied(Control, std::u16string_view) {}
+void MainWindow::codeCopied(Control box, std::u16string_view text) { annotations_.codeCopied(controls_, box, text); }
 
 std::optional<Control> MainWindow::controlOf(HWND child) const {
     if (!child) return std::nullopt;
@@ -313,6 +314,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DPICHANGED: return onDpiChanged(wParam, lParam);
         case WM_CLOSE: return onClose();
         case WM_NEXTDLGCTL: return onNextDialogControl(wParam, lParam);
+        case WM_GETOBJECT: return onGetObject(wParam, lParam);
         default: return DefWindowProcW(window_, message, wParam, lParam);
     }
 }
@@ -441,6 +443,12 @@ LRESULT MainWindow::onNextDialogControl(WPARAM wParam, LPARAM lParam) {
     // As in a dialog box, a text box reached by the keyboard has its text selected.
     if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(next, EM_SETSEL, 0, -1);
     return 0;
+}
+
+LRESULT MainWindow::onGetObject(WPARAM wParam, LPARAM lParam) {
+    // Assistive technology asks the window first: that is when the controls get their names.
+    annotations_.annotate(controls_);
+    return DefWindowProcW(window_, WM_GETOBJECT, wParam, lParam);
 }
 
 LRESULT MainWindow::onClose() {

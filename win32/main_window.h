@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "win32/annotations.h"
 #include "win32/handles.h"
 #include "win32/logo.h"
 #include "window/layout.h"
@@ -69,6 +70,7 @@ private:
     LRESULT onDpiChanged(WPARAM wParam, LPARAM lParam);
     LRESULT onClose();
     LRESULT onNextDialogControl(WPARAM wParam, LPARAM lParam);
+    LRESULT onGetObject(WPARAM wParam, LPARAM lParam);
 
     void makeFonts();
     void createControl(const ControlSpec& row);
@@ -92,6 +94,7 @@ private:
     IconOwner bigIcon_;
     IconOwner smallIcon_;
     HINSTANCE instance_ = nullptr;
+    Annotations annotations_;
     // The control that had the focus when the window was last deactivated.
     HWND rememberedFocus_ = nullptr;
 };

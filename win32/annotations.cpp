@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#include "win32/annotations.h"
+
+#include <initguid.h>
+#include <objbase.h>
+#include <oleacc.h>
+
+#include <string>
+
+#include "window/accessible_texts.h"
+
+namespace chromabox::win32 {
+
+namespace {
+
+const MSAAPROPID nameProperty[] = {PROPID_ACC_NAME};
+const MSAAPROPID descriptionProperty[] = {PROPID_ACC_DESCRIPTION};
+
+}  // namespace
+
+void Annotations::setText(HWND control, bool name, std::u16string_view text) {
+    if (!services_ || !control) return;
+    const std::u16string terminated(text);
+    services_->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                              name ? PROPID_ACC_NAME : PROPID_ACC_DESCRIPTION,
+                              reinterpret_cast<const wchar_t*>(terminated.c_str()));
+}
+
+void Annotations::annotate(const std::array<HWND, controlCount>& controls) {
+    if (annotated_) return;
+    annotated_ = true;
+    comStarted_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    void* services = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                &services))) {
+        return;
+    }
+    services_ = static_cast<IAccPropServices*>(services);
+    annotatedControls_ = controls;
+    for (int number = 0; number < controlCount; ++number) {
+        const auto control = static_cast<Control>(number);
+        HWND handle = controls[indexOf(control)];
+        if (const std::u16string name = accessibleName(control); !name.empty()) setText(handle, true, name);
+        if (const std::u16string description = accessibleDescription(control); !description.empty()) {
+            setText(handle, false, description);
+        }
+    }
+}
+
+void Annotations::codeCopied(const std::array<HWND, controlCount>& controls, Control box, std::u16string_view text) {
+    if (!services_) return;
+    for (int k = 0; k < palette::colourCount; ++k) {
+        const Control each = codeBox(k);
+        setText(controls[indexOf(each)], false, each == box ? copiedDescription(text) : accessibleDescription(each));
+    }
+}
+
+void Annotations::release() {
+    if (services_) {
+        for (HWND handle : annotatedControls_) {
+            if (handle) services_->ClearHwndProps(handle, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, nameProperty, 1);
+            if (handle) {
+                services_->ClearHwndProps(handle, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, descriptionProperty, 1);
+            }
+        }
+        services_->Release();
+        services_ = nullptr;
+    }
+    if (comStarted_) CoUninitialize();
+    comStarted_ = false;
+    annotated_ = false;
+    annotatedControls_ = {};
+}
+
+}  // namespace chromabox::win32

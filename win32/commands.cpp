@@ -12,10 +12,11 @@ namespace {
 
 const wchar_t* wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
 
-// Clipboard viewers and managers open the clipboard for a moment after every change; a copy that
-// arrives in that moment is not lost for it.
-constexpr int clipboardAttempts = 5;
-constexpr DWORD clipboardRetryMilliseconds = 20;
+// Clipboard viewers and managers open the clipboard for a moment after every change (Wine's bridge
+// to the X clipboard does while it hands the last copy to another program); a copy that arrives in
+// that moment is not lost for it. Half a second at most, then it gives up as if it were held for good.
+constexpr int clipboardAttempts = 20;
+constexpr DWORD clipboardRetryMilliseconds = 25;
 
 bool openClipboard(HWND owner) {
     for (int attempt = 0; attempt < clipboardAttempts; ++attempt) {

@@ -9,8 +9,8 @@
 namespace chromabox::win32 {
 
 // Replaces the clipboard's contents with `text` as CF_UNICODETEXT, owned by `owner`. When another
-// program holds the clipboard open it tries again a few times within a fraction of a second, then
-// gives up silently; the clipboard keeps what it held.
+// program holds the clipboard open it tries again for up to half a second, then gives up
+// silently; the clipboard keeps what it held.
 void copyToClipboard(HWND owner, std::u16string_view text);
 
 // Starts "Pigmora.exe" by its bare name through the platform's own search order; when that fails,

@@ -15,7 +15,8 @@ namespace palette {
 // devices without blocking on them.
 class RegularFile {
 public:
-    // nullopt when the file is missing, unreadable or not a regular file.
+    // nullopt when the file is missing, unreadable or not a regular file. Other programs may go on
+    // reading and writing it; on Windows one that holds it without sharing reads keeps it unreadable.
     static std::optional<RegularFile> open(const std::filesystem::path& fileName);
 
     RegularFile(RegularFile&& other) noexcept : handle_(other.handle_), size_(other.size_) { other.handle_ = noHandle; }

@@ -36,7 +36,7 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
     apt_get update -q
   fi
-  rm -rf "$src"/*
+  rm -rf "${src:?}"/*
   (cd "$src" && apt-get source -q "$png_source_package/$png_suite")
   png_dir=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name 'libpng*' | head -n 1)
   [ -n "$png_dir" ] || { echo "apt-get source gave no libpng folder" >&2; exit 1; }

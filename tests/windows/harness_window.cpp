@@ -5,7 +5,7 @@
 // TITLE. Once shown it writes "started.txt" (the title, UTF-8) into its working folder, puts
 // HARNESS_CLIPBOARD_TEXT on the clipboard as CF_UNICODETEXT, and starts the program named by
 // HARNESS_SPAWN by its bare name (Windows' search order, which Wine extends by WINEPATH). A left
-// click copies "click X,Y" in client coordinates. Closing the window ends the program with exit
+// click copies "click X,Y" in client coordinates, a key "key VK" with its virtual-key code. Closing the window ends the program with exit
 // code HARNESS_EXIT_CODE (0 when unset).
 #include <windows.h>
 
@@ -96,6 +96,9 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     switch (message) {
     case WM_PAINT:
         onPaint(window);
+        return 0;
+    case WM_KEYDOWN:
+        copyText(window, L"key " + std::to_wstring(wParam));
         return 0;
     case WM_LBUTTONDOWN:
         copyText(window, L"click " + std::to_wstring(static_cast<short>(LOWORD(lParam))) + L"," +

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The Wine harness itself, proved on a bare Windows window (harness_window.exe): the window is
 found by title and pid with the client size it asked for, its picture is read, its clipboard
-reaches X11 as UTF-8, clicks land at client coordinates, it runs in the working folder and with
+reaches X11 as UTF-8, clicks land at client coordinates and keys reach it, it runs in the working folder and with
 the environment it was given, finds a program through WINEPATH, and its exit code comes back."""
 
 import os
@@ -80,6 +80,11 @@ class HarnessWindow(unittest.TestCase):
         app.click(200, 150)
         self.assertEqual(wh.poll(lambda: (lambda t: t if t and t.startswith("click") else None)(self.clipboard.read()),
                                  20, what="the click's copy"), "click 200,150")
+
+        app.activate()
+        app.key("Tab")
+        self.assertEqual(wh.poll(lambda: (lambda t: t if t and t.startswith("key") else None)(self.clipboard.read()),
+                                 20, what="the key's copy"), "key 9")
 
         self.display.run(["wmctrl", "-i", "-c", hex(window)])
         self.assertEqual(app.wait_exit(), 7, app.stderr())

@@ -177,6 +177,15 @@ class WineProgram:
         ox, oy = self.client_origin()
         self.display.click_at(ox + x, oy + y)
 
+    def activate(self):
+        """Makes the program's window the active one, as a click on its title bar would."""
+        self.display.activate(self.window)
+        poll(lambda: self.display.active_window() == self.window, 10, what="the window to be active")
+
+    def key(self, *keys):
+        """xdotool key names ("Tab", "shift+Tab", "alt+F4") to the active window."""
+        self.display.key(*keys)
+
     def screenshot(self):
         return self.display.screenshot(self.window)
 

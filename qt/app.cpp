@@ -17,6 +17,7 @@
 
 #include <csignal>
 
+#include "qt/convert.h"
 #include "qt/logo_picture.h"
 #include "qt/palette_view.h"
 #include "qt/wayland_clipboard.h"
@@ -33,7 +34,7 @@ void copyToClipboard(const QString& text) {
 }
 
 void launchCompanion() {
-    const QString name = QStringLiteral("Pigmora.exe");
+    const QString name = toQString(companionProgram);
     if (QProcess::startDetached(name, {})) return;
     // The second attempt goes through the desktop's opener, which only knows files: hand it the
     // file of that name in the working directory, if there is one, so that it has nothing to
@@ -43,8 +44,7 @@ void launchCompanion() {
 }
 
 void showListFailure(QWidget* over) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Chromabox List"), QStringLiteral("Couldn't read list"),
-                    QMessageBox::Ok, over);
+    QMessageBox box(QMessageBox::NoIcon, toQString(listFailureTitle), toQString(listFailureText), QMessageBox::Ok, over);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

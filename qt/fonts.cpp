@@ -69,8 +69,8 @@ QStringList substitutesFor(FontNumber number) {
 }  // namespace
 
 QFont loadFont(FontNumber number) {
-    const FontSpec& spec = fontSpec(number);
-    return labelFont(toQString(spec.face), spec.points, spec.italic, substitutesFor(number));
+    const FontSpec& wanted = fontSpec(number);
+    return labelFont(toQString(wanted.face), wanted.points, wanted.italic, substitutesFor(number));
 }
 
 QFont labelFont(const QString& face, int points, bool italic, const QStringList& substitutes) {

@@ -9,11 +9,9 @@
 #include <span>
 
 #include "window/png_rgba.h"
+#include "window/program.h"  // LogoFileName
 
 namespace chromabox {
-
-// The logo's file, looked for in the working directory.
-inline constexpr const char* LogoFileName = "Palette Logo.png";
 
 // maxLogoBytes, the limit on a decoded logo, is the shared decoder's (window/png_rgba.h).
 

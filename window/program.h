@@ -7,6 +7,12 @@
 // It does not wait for events, make controls, read files or touch the clipboard itself: a
 // front-end turns its platform's notifications into handleControlEvent calls and implements the
 // seam with its widgets or handles and its clipboard and process calls.
+//
+// A front-end's run, in this order: ProgramValues as constructed (no palettes, currentIndex 1);
+// the logo (LogoFileName); the window, shown before its controls, then the controls from
+// layout.h's table; palette::loadPaletteList, whose failure shows the listFailure box over the
+// window and goes on with no palettes; showPalette(list, surface, 1, FormatRgb); then events until
+// a close request, or until an event leaves quitRequested at 1. The exit code is always 0.
 
 #include <cstdint>
 #include <string>
@@ -18,6 +24,14 @@
 #include "window/palette_view.h"
 
 namespace chromabox {
+
+// The files and names the program meets outside its window. The list file's name is
+// palette::ListFileName; both files are looked for in the working directory only.
+inline constexpr const char* LogoFileName = "Palette Logo.png";
+inline constexpr std::u16string_view companionProgram = u"Pigmora.exe";  // started by bare name
+// The one message the program ever shows: a modal box with this title and text, OK only, no icon.
+inline constexpr std::u16string_view listFailureTitle = u"Chromabox List";
+inline constexpr std::u16string_view listFailureText = u"Couldn't read list";
 
 // The program-wide values. A front-end's program state holds these besides its own things (the
 // window, the logo picture) and passes them explicitly.
@@ -84,6 +98,12 @@ void quit(ProgramValues& values, WindowSurface& window, Control control);
 // The dispatch table: what an event of `type` from `control` does, or nullptr when it is ignored.
 // A code box copies on focus gained only; buttons and option buttons act on every event they
 // report; the band, swatches, labels and logo are ignored.
+//
+// The copy rule, as a front-end feeds it: report FocusGained each time the focus moves into a code
+// box from elsewhere, whatever moved it (a click, Tab, Shift+Tab, or the window being activated
+// again, which gives the focus back to the control that had it), and never for a click into the
+// box that has it already. The program moves no focus itself and no control has it at start-up,
+// so nothing is copied until the user moves it. Texts and checks the program sets report nothing.
 Action actionFor(Control control, ControlEventType type);
 
 // Carries out one control event through actionFor.

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "window/program.h"
+
 namespace chromabox::win32 {
 
 namespace {
@@ -47,7 +49,7 @@ void copyToClipboard(HWND owner, std::u16string_view text) {
 }
 
 void launchCompanion() {
-    static constexpr std::u16string_view name = u"Pigmora.exe";
+    const std::u16string_view name = companionProgram;  // a literal: its terminating zero follows it
     // CreateProcessW may write into its command line, so it gets a copy of its own.
     std::u16string commandLine = u"\"" + std::u16string(name) + u"\"";
     STARTUPINFOW startup{};
@@ -71,7 +73,7 @@ void launchCompanion() {
 }
 
 void showListFailure(HWND owner) {
-    MessageBoxW(owner, wide(u"Couldn't read list"), wide(u"Chromabox List"), MB_OK);
+    MessageBoxW(owner, wide(listFailureText), wide(listFailureTitle), MB_OK);
 }
 
 }  // namespace chromabox::win32

@@ -8,11 +8,9 @@
 #include <span>
 
 #include "win32/handles.h"
+#include "window/program.h"
 
 namespace chromabox::win32 {
-
-// The logo's file, looked for in the working directory.
-inline constexpr const wchar_t* LogoFileName = L"Palette Logo.png";
 
 // A decoded logo: a top-down 32-bit DIB section with premultiplied alpha, ready for AlphaBlend.
 struct LogoPicture {
@@ -29,6 +27,6 @@ std::optional<LogoPicture> decodeLogoPicture(std::span<const unsigned char> byte
 
 // Reads the whole file, sharing it with other readers and writers, and decodes it. nullopt when it
 // does not open, is not a regular file, is cut short or does not decode. Never reports anything.
-std::optional<LogoPicture> loadLogoPicture(const std::filesystem::path& fileName = LogoFileName);
+std::optional<LogoPicture> loadLogoPicture(const std::filesystem::path& fileName = chromabox::LogoFileName);
 
 }  // namespace chromabox::win32

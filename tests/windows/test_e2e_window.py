@@ -18,6 +18,13 @@ def outside(shot, rect):
 
 class WineWindowTest(e2e_harness.WineTestCase, test_window.WindowTest):
 
+    def test_program_icon(self):
+        # The window class's icon, from the program's resources, is what Wine gives the window
+        # manager for the title bar and the task switcher.
+        app = self.launch(self.examples())
+        icons = self.display.prop(app.window, "_NET_WM_ICON")
+        self.assertRegex(icons, r"Icon \((16|32|48|64) x \1\)")
+
     def test_passive_controls_ignore_clicks(self):
         # As on X11, except that a focused read-only edit control shows Windows' blinking caret,
         # so the focused box itself is left out of the before-and-after comparison.

@@ -5,7 +5,7 @@ import unittest
 
 import e2e_harness  # first: it puts tests/e2e on the path
 import test_clipboard
-from harness import code_box_rect
+from harness import code_box_rect, poll
 
 
 def changed_columns(before, after, rect):
@@ -30,6 +30,16 @@ class WineClipboardTest(e2e_harness.WineTestCase, test_clipboard.ClipboardTest):
         columns = changed_columns(before, after, code_box_rect(2))
         self.assertLessEqual(len(columns), 2, f"box 2 changed in columns {sorted(columns)}, more than a caret")
         self.expect_copy(app, lambda: app.key("Tab", "shift+Tab"), P1[1], "Tab out of box 2 and back")
+
+    def test_restoring_from_minimised_copies_the_focused_box_again(self):
+        P1 = test_clipboard.P1
+        app = self.three()
+        self.expect_copy(app, lambda: app.click_box(2), P1[1], "a click into box 2")
+        self.display.run(["xdotool", "windowminimize", str(app.window)])
+        poll(lambda: not self.display.is_viewable(app.window), 10, what="the window to be minimised")
+        self.expect_copy(app, lambda: self.display.activate(app.window), P1[1], "on restoring the window")
+        poll(lambda: self.display.is_viewable(app.window), 10, what="the window to be restored")
+        self.expect_no_copy(app, lambda: app.click_box(2), "a click into box 2, which has the focus")
 
 
 cannot_run = e2e_harness.cannot_run

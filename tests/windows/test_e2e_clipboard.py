@@ -1,11 +1,13 @@
 # SPDX-License-Identifier: MIT
 """The X11 tests of tests/e2e/test_clipboard.py, run on chromabox.exe under Wine."""
 
+import subprocess
 import unittest
 
 import e2e_harness  # first: it puts tests/e2e on the path
 import test_clipboard
-from harness import code_box_rect, poll
+import wine_harness as wh
+from harness import code_box_rect, end_process, poll
 
 
 def changed_columns(before, after, rect):
@@ -30,6 +32,26 @@ class WineClipboardTest(e2e_harness.WineTestCase, test_clipboard.ClipboardTest):
         columns = changed_columns(before, after, code_box_rect(2))
         self.assertLessEqual(len(columns), 2, f"box 2 changed in columns {sorted(columns)}, more than a caret")
         self.expect_copy(app, lambda: app.key("Tab", "shift+Tab"), P1[1], "Tab out of box 2 and back")
+
+    def test_clipboard_held_by_another_program(self):
+        """While another program holds the clipboard open, a click into a box copies nothing and
+        says nothing; once it lets go, the next box copies again."""
+        P1 = test_clipboard.P1
+        app = self.three()
+        holder = subprocess.Popen(["wine", wh.built("hold_clipboard.exe")], env=self.prefix.env(self.display),
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                  start_new_session=True)
+        self.addCleanup(end_process, holder)
+        self.addCleanup(holder.stdout.close)
+        self.assertEqual(holder.stdout.readline(), b"ready\n", "hold_clipboard.exe holds the clipboard")
+        visible = lambda: sorted(self.display.run(["xdotool", "search", "--onlyvisible", "--name", ".*"],  # noqa: E731
+                                                  check=False).split())
+        windows = visible()
+        self.expect_no_copy(app, lambda: app.click_box(2), "a click into box 2 while the clipboard is held")
+        self.assertEqual(visible(), windows, "no window came or went")
+        holder.stdin.close()
+        self.assertEqual(holder.wait(20), 0)
+        self.expect_copy(app, lambda: app.click_box(3), P1[2], "a click into box 3 once the clipboard is free")
 
     def test_restoring_from_minimised_copies_the_focused_box_again(self):
         P1 = test_clipboard.P1

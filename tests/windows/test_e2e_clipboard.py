@@ -7,7 +7,7 @@ import unittest
 import e2e_harness  # first: it puts tests/e2e on the path
 import test_clipboard
 import wine_harness as wh
-from harness import code_box_rect, end_process, poll
+from harness import checked_options, code_box_rect, end_process, poll
 
 
 def changed_columns(before, after, rect):
@@ -52,6 +52,18 @@ class WineClipboardTest(e2e_harness.WineTestCase, test_clipboard.ClipboardTest):
         holder.stdin.close()
         self.assertEqual(holder.wait(20), 0)
         self.expect_copy(app, lambda: app.click_box(3), P1[2], "a click into box 3 once the clipboard is free")
+
+    def test_arrow_keys_among_the_option_buttons(self):
+        """The arrow keys move the focus among the option buttons and check the one they reach, as
+        in any Windows dialog; that shows the codes in its format and copies nothing."""
+        app = self.three()
+        self.expect_no_copy(app, lambda: app.key("shift+Tab", "shift+Tab", "shift+Tab"), "Shift+Tab to Display RGB()")
+        self.expect_no_copy(app, lambda: app.key("Down"), "Down to Display PB Hex")
+        self.assertEqual(checked_options(app.stable_screenshot()), ["Display PB Hex"])
+        self.expect_copy(app, lambda: app.click_box(1), "$33AAFF", "box 1 in the PB Hex format")
+        self.expect_no_copy(app, lambda: app.key(*["shift+Tab"] * 3, "Down", "Down"), "Down twice from Display RGB()")
+        self.assertEqual(checked_options(app.stable_screenshot()), ["Display HTML Hex"])
+        self.expect_copy(app, lambda: app.click_box(1), "FFAA33", "box 1 in the HTML Hex format")
 
     def test_restoring_from_minimised_copies_the_focused_box_again(self):
         P1 = test_clipboard.P1

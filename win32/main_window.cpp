@@ -24,7 +24,6 @@ constexpr int controlId(Control c) { return firstControlId + static_cast<int>(c)
 
 constexpr COLORREF colourRef(Rgb c) { return RGB(c.red, c.green, c.blue); }
 
-
 // The background colour of the earliest row under `row` that has one: what an image view's
 // transparent pixels show.
 std::optional<Rgb> backgroundBeneath(const ControlSpec& row) {
@@ -49,6 +48,8 @@ HFONT createDefaultFont(int dpi) {
     return CreateFontIndirectW(&metrics.lfMessageFont);
 }
 
+// Whether the system has a font family of this name; the closest match GDI would give otherwise is
+// whatever it finds, which says nothing.
 bool faceInstalled(std::u16string_view face) {
     LOGFONTW wanted{};
     wanted.lfCharSet = DEFAULT_CHARSET;

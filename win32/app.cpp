@@ -15,7 +15,7 @@ void Win32Surface::show(const PaletteView& view) {
     for (int k = 0; k < palette::colourCount; ++k) window_.setText(codeBox(k), view.codes[static_cast<std::size_t>(k)]);
 }
 
-void Win32Surface::copyToClipboard(std::u16string_view text) { win32::copyToClipboard(window_.window(), text); }
+void Win32Surface::copyToClipboard(std::u16string_view text) { win32::copyToClipboard(text); }
 
 void Win32Surface::launchCompanion() { win32::launchCompanion(); }
 

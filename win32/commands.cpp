@@ -20,18 +20,20 @@ const wchar_t* wide(std::u16string_view text) { return reinterpret_cast<const wc
 constexpr int clipboardAttempts = 20;
 constexpr DWORD clipboardRetryMilliseconds = 25;
 
-bool openClipboard(HWND owner) {
+// With no window as its owner: nothing is rendered later, and with the main window as owner Wine's
+// bridge to the X clipboard now and then lost a copy (seen in the end-to-end tests).
+bool openClipboard() {
     for (int attempt = 0; attempt < clipboardAttempts; ++attempt) {
         if (attempt > 0) Sleep(clipboardRetryMilliseconds);
-        if (OpenClipboard(owner)) return true;
+        if (OpenClipboard(nullptr)) return true;
     }
     return false;
 }
 
 }  // namespace
 
-void copyToClipboard(HWND owner, std::u16string_view text) {
-    if (!openClipboard(owner)) return;
+void copyToClipboard(std::u16string_view text) {
+    if (!openClipboard()) return;
     const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
     if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
         if (void* locked = GlobalLock(memory)) {

@@ -31,7 +31,11 @@ class WineChromabox(Chromabox):
         self.prefix = prefix
 
     def env(self):
-        return self.prefix.env(self.display, {"WINEPATH": wh.windows_path(self.bindir), **self.extra_env})
+        extra = {"WINEPATH": wh.windows_path(self.bindir)}
+        # CHROMABOX_WINEDEBUG=+clipboard (say) traces Wine's side of a run into its stderr.
+        if os.environ.get("CHROMABOX_WINEDEBUG"):
+            extra["WINEDEBUG"] = os.environ["CHROMABOX_WINEDEBUG"]
+        return self.prefix.env(self.display, {**extra, **self.extra_env})
 
     def start(self):
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:

@@ -16,6 +16,12 @@ namespace {
 const MSAAPROPID nameProperty[] = {PROPID_ACC_NAME};
 const MSAAPROPID descriptionProperty[] = {PROPID_ACC_DESCRIPTION};
 
+// A function of a DLL loaded at run time, as its own type (through void (*)() as GCC asks).
+template <class Function>
+Function entryPoint(HMODULE module, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
 }  // namespace
 
 void Annotations::setText(HWND control, bool name, std::u16string_view text) {
@@ -29,10 +35,15 @@ void Annotations::setText(HWND control, bool name, std::u16string_view text) {
 void Annotations::annotate(const std::array<HWND, controlCount>& controls) {
     if (annotated_) return;
     annotated_ = true;
-    comStarted_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    com_ = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!com_) return;
+    const auto initialize = entryPoint<decltype(&CoInitializeEx)>(com_, "CoInitializeEx");
+    const auto create = entryPoint<decltype(&CoCreateInstance)>(com_, "CoCreateInstance");
+    const auto uninitialize = entryPoint<decltype(&CoUninitialize)>(com_, "CoUninitialize");
+    if (!initialize || !create || !uninitialize) return;
+    if (SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED))) uninitialize_ = uninitialize;
     void* services = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                                &services))) {
+    if (FAILED(create(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices, &services))) {
         return;
     }
     services_ = static_cast<IAccPropServices*>(services);
@@ -66,8 +77,10 @@ void Annotations::release() {
         services_->Release();
         services_ = nullptr;
     }
-    if (comStarted_) CoUninitialize();
-    comStarted_ = false;
+    if (uninitialize_) uninitialize_();
+    uninitialize_ = nullptr;
+    if (com_) FreeLibrary(com_);
+    com_ = nullptr;
     annotated_ = false;
     annotatedControls_ = {};
 }

@@ -16,7 +16,8 @@ namespace chromabox::win32 {
 // them from its own text: the header, the logo, the swatches, the code boxes and the navigation
 // buttons, through Dynamic Annotation (IAccPropServices) on the controls' standard accessible
 // objects. The texts are window/accessible_texts.h's. Made the first time assistive technology
-// asks the window for its accessible object, so that start-up loads no COM for a user without one.
+// asks the window for its accessible object: only then is COM (ole32.dll) loaded, which would
+// otherwise cost every start-up as much again as the rest of it under Wine.
 class Annotations {
 public:
     Annotations() = default;
@@ -36,7 +37,8 @@ private:
     void setText(HWND control, bool name, std::u16string_view text);
 
     IAccPropServices* services_ = nullptr;
-    bool comStarted_ = false;
+    HMODULE com_ = nullptr;
+    void (WINAPI* uninitialize_)() = nullptr;  // CoUninitialize, once CoInitializeEx succeeded
     bool annotated_ = false;
     std::array<HWND, controlCount> annotatedControls_{};
 };

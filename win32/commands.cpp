@@ -65,13 +65,20 @@ void launchCompanion() {
         CloseHandle(process.hProcess);
         return;
     }
+    // The shell is loaded for this second attempt only: linked in, shell32.dll and what it pulls
+    // in would slow every start-up.
+    HMODULE shellLibrary = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!shellLibrary) return;
+    const auto shellExecute = reinterpret_cast<decltype(&ShellExecuteExW)>(
+        reinterpret_cast<void (*)()>(GetProcAddress(shellLibrary, "ShellExecuteExW")));
     SHELLEXECUTEINFOW shell{};
     shell.cbSize = sizeof shell;
     shell.fMask = SEE_MASK_FLAG_NO_UI;
     shell.lpVerb = L"open";
     shell.lpFile = wide(name);
     shell.nShow = SW_SHOWNORMAL;
-    ShellExecuteExW(&shell);
+    if (shellExecute) shellExecute(&shell);
+    FreeLibrary(shellLibrary);
 }
 
 void showListFailure(HWND owner) {

@@ -16,8 +16,8 @@ namespace chromabox::win32 {
 // them from its own text: the header, the logo, the swatches, the code boxes and the navigation
 // buttons, through Dynamic Annotation (IAccPropServices) on the controls' standard accessible
 // objects. The texts are window/accessible_texts.h's. Made the first time assistive technology
-// asks the window for its accessible object: only then is COM (ole32.dll) loaded, which would
-// otherwise cost every start-up as much again as the rest of it under Wine.
+// asks the window for its accessible object: only then is COM (ole32.dll) loaded, which start-up
+// would otherwise pay for on every run.
 class Annotations {
 public:
     Annotations() = default;

@@ -5,10 +5,9 @@
 #include <QByteArray>
 #include <QImageReader>
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "palette/regular_file.h"
 
@@ -24,9 +23,7 @@ bool looksLikeIcon(std::span<const unsigned char> bytes) {
     return startsWith(bytes, {0, 0, 1, 0}) && bytes.size() >= 6 && (bytes[4] | bytes[5]) != 0;
 }
 
-bool fitsTheLimit(qint64 width, qint64 height) {
-    return width > 0 && height > 0 && width * height <= static_cast<qint64>(maxLogoBytes / 4);
-}
+bool fitsTheLimit(qint64 width, qint64 height) { return fitsLogoLimit(width, height); }
 
 // Qt's readers complain on the terminal about broken files; a logo that does not decode is no
 // news to anyone, so their messages are dropped while one is read.
@@ -58,33 +55,16 @@ std::optional<QImage> decodeWithQt(std::span<const unsigned char> bytes, const c
     return image;
 }
 
-// libpng's simplified reader holds its decoder state in the png_image until png_image_free, which
-// is safe to call at any stage and more than once; this makes sure it is called on every way out.
-class PngImageOwner {
-public:
-    explicit PngImageOwner(png_image& png) : png_(png) {}
-    ~PngImageOwner() { png_image_free(&png_); }
-    PngImageOwner(const PngImageOwner&) = delete;
-    PngImageOwner& operator=(const PngImageOwner&) = delete;
-
-private:
-    png_image& png_;
-};
-
 }  // namespace
 
 std::optional<QImage> decodePng(std::span<const unsigned char> bytes) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    const PngImageOwner owner(png);
-    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return std::nullopt;
-    if (!fitsTheLimit(png.width, png.height)) return std::nullopt;
-    png.format = PNG_FORMAT_RGBA;
-    QImage image(static_cast<int>(png.width), static_cast<int>(png.height), QImage::Format_RGBA8888);
+    const auto rgba = decodePngRgba(bytes);
+    if (!rgba) return std::nullopt;
+    QImage image(rgba->width, rgba->height, QImage::Format_RGBA8888);
     if (image.isNull()) return std::nullopt;
-    const auto stride = static_cast<png_int_32>(image.bytesPerLine());
-    if (!png_image_finish_read(&png, /*background=*/nullptr, image.bits(), stride, /*colormap=*/nullptr)) {
-        return std::nullopt;
+    const auto rowBytes = static_cast<std::size_t>(rgba->width) * 4;
+    for (int y = 0; y < rgba->height; ++y) {
+        std::memcpy(image.scanLine(y), rgba->pixels.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
     }
     return image;
 }
@@ -92,7 +72,7 @@ std::optional<QImage> decodePng(std::span<const unsigned char> bytes) {
 std::optional<QImage> decodeLogoPicture(std::span<const unsigned char> bytes) {
     if (looksLikeIcon(bytes)) return decodeWithQt(bytes, "ico");
     if (startsWith(bytes, {'B', 'M'})) return decodeWithQt(bytes, "bmp");
-    if (startsWith(bytes, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) return decodePng(bytes);
+    if (looksLikePng(bytes)) return decodePng(bytes);
     return std::nullopt;
 }
 

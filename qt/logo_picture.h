@@ -8,20 +8,19 @@
 #include <optional>
 #include <span>
 
+#include "window/png_rgba.h"
 #include "window/program.h"  // LogoFileName
 
 namespace chromabox {
 
-// No logo may need more than this once decoded (width * height * 4 bytes); a picture that
-// declares more is refused before anything that large is allocated. Files larger than this are
-// refused unread.
-inline constexpr std::size_t maxLogoBytes = std::size_t{64} << 20;
+// maxLogoBytes, the limit on a decoded logo, is the shared decoder's (window/png_rgba.h).
 
 // Recognises a picture by its content, not its name: icon files, BMP and PNG pictures, tried in
 // this order. nullopt when no decoder accepts the bytes or the one that does cannot decode them.
 std::optional<QImage> decodeLogoPicture(std::span<const unsigned char> bytes);
 
-// Reads a PNG picture with libpng; nullopt for anything that is not a whole, decodable PNG.
+// Reads a PNG picture with the shared libpng decoder (window/png_rgba.h); nullopt for anything that
+// is not a whole, decodable PNG.
 std::optional<QImage> decodePng(std::span<const unsigned char> bytes);
 
 // Reads the whole file and decodes it. nullopt when it does not open, is not a regular file, is

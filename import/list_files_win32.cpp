@@ -111,14 +111,10 @@ public:
     }
 
     bool keepAs(const std::filesystem::path& file, const std::filesystem::path& keep, std::string& error) override {
-        if (::CreateHardLinkW(keep.c_str(), file.c_str(), nullptr)) return true;
-        const DWORD why = ::GetLastError();
-        if (why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS) {
-            error = reason(why);
-            return false;
-        }
-        // A file system without second names (FAT, many network shares): a copy, which fails when
-        // `keep` exists. CopyFileW removes a copy it could not finish.
+        // A copy, with the list's attributes and times, where POSIX makes a second name: a second
+        // name is the same file, which a program that holds the list open without sharing deletes
+        // holds too, so that it could not be removed again when the list cannot be replaced.
+        // Fails when `keep` exists; a copy it cannot finish, CopyFileW removes.
         if (!::CopyFileW(file.c_str(), keep.c_str(), TRUE)) {
             error = reason(::GetLastError());
             return false;

@@ -6,13 +6,18 @@ same small palette files in two fresh folders with the same command line, and co
 did: exit code, the bytes of standard output and of the messages, and every file of the folder
 afterwards. Same input, same bytes: no CR LF slipped into a list on standard output, a new list is
 UTF-8 with a byte-order mark, an existing list is refused by -o and kept by -a as .bak, names with
-blanks and letters beyond ASCII reach the files and the list. Then the Windows-only case: a list
-that another program holds open without sharing is left as it was, with nothing beside it."""
+blanks and letters beyond ASCII reach the files and the list. Then the Windows-only cases: a list
+that another program holds open without sharing is left as it was, with nothing beside it; and on a
+console (Wine makes one for a terminal) names beyond ASCII show as they are, not as the bytes of
+UTF-8 read in the console's code page."""
 
 import os
-import shutil
+import pty
+import re
+import select
 import subprocess
 import sys
+import time
 import unittest
 
 import wine_harness as wh
@@ -182,6 +187,41 @@ class Import(unittest.TestCase):
                 self.assertEqual(0, holder.returncode)
                 # Let go, the same command adds.
                 self.assertEqual(0, self.windows(["-a", "crlf.ini", "gimp.gpl"], folder)[0])
+
+    def test_a_console_shows_names_beyond_ascii(self):
+        """On a terminal Wine gives the program a console, which it draws with escape sequences and
+        wraps at 80 columns: without those, the text is what the Linux program writes."""
+        for name, args in (("a message", ["-o", "new.ini", "Fehlt \u00e4 \u65e5\u672c.gpl"]),
+                           ("a dry run", ["-n", "-o", "new.ini", ODD_NAME])):
+            with self.subTest(case=name):
+                linux_folder, windows_folder = self.fresh_folder("linux"), self.fresh_folder("windows")
+                code, out, err = self.linux(args, linux_folder)
+                main, sub = pty.openpty()
+                proc = subprocess.Popen(["wine", PROGRAM, *args], cwd=windows_folder, env=self.prefix.env(),
+                                        stdin=sub, stdout=sub, stderr=sub, start_new_session=True)
+                os.close(sub)
+                shown = b""
+                try:
+                    # Until the program has ended and its console has drawn nothing for a moment; the
+                    # terminal may stay open in Wine's server.
+                    deadline = time.monotonic() + 60
+                    while time.monotonic() < deadline:
+                        if not select.select([main], [], [], 0.5)[0]:
+                            if proc.poll() is not None:
+                                break
+                            continue
+                        try:
+                            chunk = os.read(main, 4096)
+                        except OSError:  # every end of the terminal is closed
+                            break
+                        shown += chunk
+                    self.assertEqual(code, proc.wait(30))
+                finally:
+                    os.close(main)
+                    wh.end_process(proc)
+                text = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]|[\r\n]", b"", shown)
+                self.assertIn("\u65e5\u672c".encode(), text)
+                self.assertEqual(re.sub(rb"[\r\n]", b"", out + err), text)
 
 
 if __name__ == "__main__":

@@ -144,7 +144,7 @@ public:
         std::vector<ListPalette> palettes;
         bool allRead = true;
         for (const std::string& name : options_.files) {
-            const std::filesystem::path file(name);
+            const std::filesystem::path file = argumentPath(name);
             const PaletteFileResult result = readPaletteFile(file);
             if (!result.read.ok()) {
                 fail(name, result.read.error);
@@ -206,7 +206,7 @@ private:
     }
 
     int toNewList(const std::vector<ListPalette>& palettes) {
-        const std::filesystem::path list(options_.list);
+        const std::filesystem::path list = argumentPath(options_.list);
         if (nameTaken(list)) {
             fail(options_.list, "it exists already, and a list is never overwritten (-a adds to it)");
             return ExitFailed;
@@ -241,7 +241,7 @@ private:
     }
 
     int toExistingList(const std::vector<ListPalette>& palettes) {
-        std::filesystem::path list(options_.list);
+        std::filesystem::path list = argumentPath(options_.list);
         std::error_code ignored;
         // A list reached through a symbolic link is changed where it lies, and the link stays.
         if (std::filesystem::is_symlink(list, ignored)) {
@@ -281,7 +281,7 @@ private:
         const std::filesystem::path kept = keptName(list);
         if (!files_.keepAs(list, kept, error)) {
             files_.remove(*temporary);
-            fail(options_.list, "the previous version cannot be kept as " + kept.string() + ": " + error + "; nothing was changed");
+            fail(options_.list, "the previous version cannot be kept as " + pathMessage(kept) + ": " + error + "; nothing was changed");
             return ExitFailed;
         }
         if (!files_.replace(*temporary, list, error)) {
@@ -296,13 +296,13 @@ private:
                 fail(options_.list, "after adding, the list did not read back as meant; the previous version was put back");
             } else {
                 fail(options_.list, "after adding, the list did not read back as meant, and the previous version could not be "
-                                    "put back (" + restoreError + "); it is kept as " + kept.string());
+                                    "put back (" + restoreError + "); it is kept as " + pathMessage(kept));
             }
             return ExitFailed;
         }
         reportFiles(plan.firstNumber);
         out_ << "Added " << range(plan.firstNumber, palettes.size()) << " to " << options_.list << "; the previous version is kept as "
-             << kept.string() << ".\n";
+             << pathMessage(kept) << ".\n";
         if (plan.reencoded) out_ << "The list was rewritten as UTF-8 to hold names beyond Latin-1.\n";
         return written() ? ExitDone : ExitFailed;
     }

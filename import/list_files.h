@@ -16,7 +16,7 @@ public:
     virtual ~ListFiles() = default;
 
     // Writes `bytes` to a new file of a name of its own in the folder of `target`, flushed to the
-    // disk and, when `target` exists, with its permissions. The new file's path, or nullopt with
+    // disk and, when `target` exists, with its permissions (its attributes on Windows). The new file's path, or nullopt with
     // `error` saying why (nothing is left behind then).
     virtual std::optional<std::filesystem::path> writeBeside(const std::filesystem::path& target, std::string_view bytes,
                                                              std::string& error) = 0;
@@ -28,7 +28,7 @@ public:
     // Gives the file `from` the name `to` in one step, replacing the file called `to`.
     virtual bool replace(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) = 0;
 
-    // Keeps `file` under the further name `keep` (a second name, or else a copy); `keep` must not exist.
+    // Keeps `file` under the further name `keep` (a second name or a copy); `keep` must not exist.
     virtual bool keepAs(const std::filesystem::path& file, const std::filesystem::path& keep, std::string& error) = 0;
 
     // Removes a file this program wrote; failing to is not reported.

@@ -97,6 +97,24 @@ std::u16string pathText(const std::filesystem::path& path) {
 #endif
 }
 
+std::filesystem::path argumentPath(const std::string& argument) {
+#if defined(_WIN32)
+    // A path made from char is taken to be in the ANSI code page there.
+    return std::filesystem::path(std::u8string(argument.begin(), argument.end()));
+#else
+    return std::filesystem::path(argument);
+#endif
+}
+
+std::string pathMessage(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+#else
+    return path.native();
+#endif
+}
+
 PaletteFileResult readPaletteFile(const std::filesystem::path& file) {
     auto source = palette::RegularFile::open(file);
     if (!source) return {std::nullopt, ReadResult::failed("it cannot be opened, or it is not a regular file")};

@@ -67,4 +67,11 @@ PaletteFileResult readPaletteFile(const std::filesystem::path& file);
 // A file name as text, for messages and palette names.
 std::u16string pathText(const std::filesystem::path& path);
 
+// The path a command-line argument names. Arguments are UTF-8 on Windows (the program's entry
+// converts them from UTF-16) and the file system's own bytes elsewhere.
+std::filesystem::path argumentPath(const std::string& argument);
+
+// A path for a message: as the command line spells it, the inverse of argumentPath.
+std::string pathMessage(const std::filesystem::path& path);
+
 }  // namespace importing

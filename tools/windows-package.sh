@@ -3,11 +3,12 @@
 # Packs the Windows program for people who do not build it: a zip to unpack anywhere and an
 # installer made with NSIS.
 #   tools/windows-package.sh [EXE [FOLDER]]   (defaults build-windows/chromabox.exe, build-windows)
+# chromabox-import.exe, the command-line import of other programs' palettes, comes from beside EXE.
 # leaves FOLDER/chromabox-VERSION-windows-x64.zip and FOLDER/chromabox-VERSION-setup.exe and prints
 # their paths. Needs makensis (nsis), zip and mingw-w64's strip; tools/windows.sh installs them and
 # calls this last. Both artefacts hold the same files, staged in FOLDER/package/chromabox-VERSION:
-# the program, the example list and logo beside it (so that double-clicking the unpacked program
-# shows them), the read-me and the licence with third-party notices, the two text files with Windows
+# the program and chromabox-import.exe, the example list and logo beside them (so that
+# double-clicking the unpacked program shows them), the read-me and the licence with third-party notices, the two text files with Windows
 # line ends. The example list keeps its bytes: the program reads any line ends, and its byte-order
 # mark must stay.
 set -eu
@@ -21,6 +22,8 @@ for tool in makensis zip $strip; do
     { echo "$0: $tool is missing (apt-get install nsis zip binutils-mingw-w64-x86-64)" >&2; exit 1; }
 done
 [ -f "$exe" ] || { echo "$0: no program at $exe (sh tools/windows.sh builds it)" >&2; exit 1; }
+import_exe=$(dirname "$exe")/chromabox-import.exe
+[ -f "$import_exe" ] || { echo "$0: no program at $import_exe (sh tools/windows.sh builds it)" >&2; exit 1; }
 
 version=$(sed -n 's/^project(Chromabox VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "$0: no version in CMakeLists.txt" >&2; exit 1; }
@@ -39,6 +42,7 @@ stamp=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 1767225
 # Without its debugging information, as the Debian package ships the Linux program; strip writes
 # the time stamp it is given into the program's header.
 SOURCE_DATE_EPOCH=$stamp $strip -o "$stage/chromabox.exe" "$exe"
+SOURCE_DATE_EPOCH=$stamp $strip -o "$stage/chromabox-import.exe" "$import_exe"
 cp examples/Chromabox.ini "examples/Palette Logo.png" "$stage/"
 sed 's/$/\r/' packaging/windows/README-Windows.txt > "$stage/README.txt"
 # Our licence, then the notices of what the program links in.
@@ -46,8 +50,8 @@ sed 's/$/\r/' packaging/windows/README-Windows.txt > "$stage/README.txt"
 find "$out/package" -exec touch -h -d "@$stamp" {} +
 (
   cd "$out/package"
-  TZ=UTC zip -q -X -D "$zip_file" "$name/chromabox.exe" "$name/Chromabox.ini" "$name/Palette Logo.png" \
-    "$name/README.txt" "$name/LICENSE.txt"
+  TZ=UTC zip -q -X -D "$zip_file" "$name/chromabox.exe" "$name/chromabox-import.exe" "$name/Chromabox.ini" \
+    "$name/Palette Logo.png" "$name/README.txt" "$name/LICENSE.txt"
 )
 
 makensis -V2 -NOCD -DVERSION="$version" -DSTAGE="$stage" -DICON="$(pwd)/data/icons/chromabox.ico" \

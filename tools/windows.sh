@@ -1,8 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Builds Chromabox for 64-bit Windows with Debian's mingw-w64 into build-windows/: the palette
-# library, its tests (palette_tests.exe) and the helpers of the Wine tests; every .exe stands alone
-# (no DLL but Windows' own). Installs what it needs first (tools/install-deps.sh windows).
+# library, its tests (palette_tests.exe), chromabox-import.exe and the helpers of the Wine tests;
+# every .exe stands alone (no DLL but Windows' own). Installs what it needs first
+# (tools/install-deps.sh windows).
 #
 # Debian packages zlib for mingw but not libpng: libpng is built once from Debian's own source
 # package (bookworm) with the same toolchain and installed into build-windows/deps, where the build

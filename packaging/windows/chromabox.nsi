@@ -96,6 +96,7 @@ Section "-Program"
   Call EnsureNotRunning
   SetOutPath "$INSTDIR"
   File "${STAGE}\chromabox.exe"
+  File "${STAGE}\chromabox-import.exe"
   File "${STAGE}\README.txt"
   File "${STAGE}\LICENSE.txt"
   ; The examples as shipped stay with the program, so a person can always get them back.
@@ -151,6 +152,7 @@ FunctionEnd
 Section "Uninstall"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$INSTDIR\chromabox.exe"
+  Delete "$INSTDIR\chromabox-import.exe"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\Examples\Chromabox.ini"

@@ -3,6 +3,7 @@
     python3 tests/windows/run.py palette_tests    the palette library's unit tests (GoogleTest)
     python3 tests/windows/run.py libpng           the Windows build's libpng and zlib (png_check.exe)
     python3 tests/windows/run.py harness          the Wine harness on a bare window (test_harness.py)
+    python3 tests/windows/run.py import           chromabox-import.exe against the Linux program (test_import.py)
     python3 tests/windows/run.py test_x [...]     other test modules of this folder
 
 The programs come from build-windows/ (sh tools/windows.sh; CHROMABOX_WINDOWS_BUILD names another
@@ -69,7 +70,7 @@ def libpng():
 
 
 def main():
-    names = sys.argv[1:] or ["palette_tests", "libpng", "harness"]
+    names = sys.argv[1:] or ["palette_tests", "libpng", "harness", "import"]
     missing = wh.tools_missing()
     if "wine" in missing or "Xvfb" in missing:
         return cannot(f"missing {', '.join(missing)}")
@@ -84,7 +85,7 @@ def main():
         elif name == "libpng":
             code = code or libpng()
         else:
-            module = "test_harness" if name == "harness" else name
+            module = {"harness": "test_harness", "import": "test_import"}.get(name, name)
             reason = getattr(importlib.import_module(module), "cannot_run", lambda: None)()
             if reason:
                 return cannot(f"{module} cannot run: {reason}")

@@ -53,9 +53,12 @@ UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Chrom
 REQUIRED_TOOLS = ("wine", "wineserver", "winepath", "makensis", "zip", "x86_64-w64-mingw32-strip", "Xvfb", "openbox",
                   "xdotool", "wmctrl", "xwininfo", "xprop", "import", "convert", "identify")
 ZIP_FOLDER = f"chromabox-{VERSION}"
-ZIP_FILES = {"chromabox.exe", "Chromabox.ini", "Palette Logo.png", "README.txt", "LICENSE.txt"}
-PROGRAM_FILES = {"chromabox.exe", "README.txt", "LICENSE.txt", "uninstall.exe", "Examples/Chromabox.ini",
-                 "Examples/Palette Logo.png"}
+ZIP_FILES = {"chromabox.exe", "chromabox-import.exe", "Chromabox.ini", "Palette Logo.png", "README.txt",
+             "LICENSE.txt"}
+PROGRAM_FILES = {"chromabox.exe", "chromabox-import.exe", "README.txt", "LICENSE.txt", "uninstall.exe",
+                 "Examples/Chromabox.ini", "Examples/Palette Logo.png"}
+# The command-line import, shipped beside the program.
+IMPORT_EXE = os.path.join(os.path.dirname(EXE), "chromabox-import.exe")
 EXAMPLE_FILES = ("Chromabox.ini", "Palette Logo.png")
 
 # A person's own list, put over the example in Documents\Chromabox: its first palette is what the
@@ -161,6 +164,8 @@ class Installer(unittest.TestCase):
             # The program as it is shipped: stripped, with the packages' time stamp in its header.
             cls.shipped = os.path.join(cls.tmp, "chromabox.exe")
             run(["x86_64-w64-mingw32-strip", "-o", cls.shipped, EXE], env=dict(os.environ, **stamp))
+            cls.shipped_import = os.path.join(cls.tmp, "chromabox-import.exe")
+            run(["x86_64-w64-mingw32-strip", "-o", cls.shipped_import, IMPORT_EXE], env=dict(os.environ, **stamp))
             cls.display = harness.Display()
             cls.prefix = WinePrefix(cls.tmp, cls.display)
             cls.prefix.boot()
@@ -280,6 +285,8 @@ class Installer(unittest.TestCase):
             names = z.namelist()
             self.assertEqual({f"{ZIP_FOLDER}/{n}" for n in ZIP_FILES}, set(names), "the zip's files, in one folder")
             self.assertEqual(read(self.shipped), z.read(f"{ZIP_FOLDER}/chromabox.exe"), "the program, stripped")
+            self.assertEqual(read(self.shipped_import), z.read(f"{ZIP_FOLDER}/chromabox-import.exe"),
+                             "the import, stripped")
             for name in EXAMPLE_FILES:
                 self.assertEqual(read(os.path.join(EXAMPLES, name)), z.read(f"{ZIP_FOLDER}/{name}"), name)
             licence = read(os.path.join(SOURCE, "LICENSE")) + b"\n\n" + read(
@@ -304,6 +311,10 @@ class Installer(unittest.TestCase):
         program = self.prefix.unix(self.install_dir)
         self.assertEqual(PROGRAM_FILES, relative_files(program), self.install_dir)
         self.assertEqual(read(self.shipped), read(os.path.join(program, "chromabox.exe")))
+        self.assertEqual(read(self.shipped_import), read(os.path.join(program, "chromabox-import.exe")))
+        # The installed import runs where it was put.
+        self.assertEqual((0, f"chromabox-import {VERSION}\n"),
+                         self.prefix.wine(self.install_dir + r"\chromabox-import.exe", "--version"))
         work = self.prefix.unix(self.work_dir)
         self.assertTrue(work.startswith(os.path.realpath(self.prefix.home) + os.sep),
                         f"Documents\\Chromabox is in the private HOME, not {work}")

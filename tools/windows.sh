@@ -1,8 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Builds Chromabox for 64-bit Windows with Debian's mingw-w64 into build-windows/: the palette
-# library, its tests (palette_tests.exe), chromabox-import.exe and the helpers of the Wine tests;
-# every .exe stands alone (no DLL but Windows' own). Installs what it needs first
+# Builds Chromabox for 64-bit Windows with Debian's mingw-w64 into build-windows/: the program
+# (chromabox.exe), chromabox-import.exe, the palette library, its tests (palette_tests.exe) and the
+# helpers of the Wine tests; every .exe stands alone (no DLL but Windows' own). Then packs the zip
+# and the installer (tools/windows-package.sh). Installs what it needs first
 # (tools/install-deps.sh windows).
 #
 # Debian packages zlib for mingw but not libpng: libpng is built once from Debian's own source
@@ -63,3 +64,4 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_PREFIX_PATH="$deps" -DCHROMABOX_WERROR=ON -DCHROMABOX_TESTS=ON
 cmake --build "$out" -j2
+sh tools/windows-package.sh "$out/chromabox.exe" "$out"

@@ -62,8 +62,9 @@ void runEventLoop(ProgramState& state, WindowSurface& surface) {
 }
 
 void tearDown(ProgramState& state) {
-    state.mainWindow.release();
+    state.mainWindow.destroyWindow();
     state.logoPicture.reset();
+    state.mainWindow.releaseFonts();
     state.values.paletteList = {};
 }
 

@@ -231,6 +231,11 @@ void MainWindow::placeControls() {
 }
 
 void MainWindow::release() {
+    destroyWindow();
+    releaseFonts();
+}
+
+void MainWindow::destroyWindow() {
     optionBackgroundBrush_.reset();
     annotations_.release();
     if (window_) {
@@ -240,6 +245,10 @@ void MainWindow::release() {
         UnregisterClassW(windowClassName, instance_);
     }
     controls_ = {};
+    logo_ = nullptr;
+}
+
+void MainWindow::releaseFonts() {
     fonts_ = {};
     defaultFont_.reset();
     for (auto& [colour, brush] : tableBrushes_) brush.reset();

@@ -39,6 +39,10 @@ public:
     // Releases optionBackgroundBrush, destroys the window with its controls, then the fonts and
     // the other brushes. Safe to call more than once.
     void release();
+    // The two halves of release(), for a teardown that lets the picture go in between: the window
+    // with its controls and the option buttons' brush; then the fonts, the other brushes and icons.
+    void destroyWindow();
+    void releaseFonts();
 
     HWND window() const { return window_; }
     HWND control(Control c) const { return controls_[static_cast<std::size_t>(c)]; }

@@ -17,6 +17,12 @@ LIST_MESSAGE = test_startup.LIST_MESSAGE
 
 class WineStartupTest(e2e_harness.WineTestCase, test_startup.StartupTest):
 
+    def test_termination_while_the_message_is_open_ends_the_program(self):
+        # SIGTERM and SIGINT are how a Linux session or terminal ends a program. A Windows program
+        # never sees them: a signal to the wine process kills the process outright, and Windows ends
+        # a session through WM_QUERYENDSESSION and WM_ENDSESSION instead.
+        self.skipTest("POSIX termination signals do not reach a Windows program")
+
     def test_unreadable_list_is_reported_over_the_window(self):
         # As on X11, but for _NET_WM_STATE_MODAL, which Wine does not set: a Windows message box is
         # modal by disabling its owner, which the click on Quit below shows.

@@ -76,13 +76,13 @@ constexpr std::array<std::u16string_view, 4> taglineSubstitutes = {u"Gabriola", 
 
 // A label's font: the face at its size in points as an em height (negative lfHeight) of whole
 // pixels at `dpi`, normal weight; the platform's closest match when the face is not installed.
-HFONT createTableFont(const FontSpec& spec, int dpi) {
-    std::u16string_view face = spec.face;
-    if (spec.number == FontNumber::TaglineFont && !faceInstalled(face)) {
+HFONT createTableFont(const FontSpec& font, int dpi) {
+    std::u16string_view face = font.face;
+    if (font.number == FontNumber::TaglineFont && !faceInstalled(face)) {
         const auto substitute = std::find_if(taglineSubstitutes.begin(), taglineSubstitutes.end(), faceInstalled);
         if (substitute != taglineSubstitutes.end()) face = *substitute;
     }
-    return CreateFontW(-emPixels(spec.points, dpi), 0, 0, 0, FW_NORMAL, spec.italic ? TRUE : FALSE, FALSE, FALSE,
+    return CreateFontW(-emPixels(font.points, dpi), 0, 0, 0, FW_NORMAL, font.italic ? TRUE : FALSE, FALSE, FALSE,
                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, wide(face));
 }
@@ -182,8 +182,8 @@ void MainWindow::build(HINSTANCE instance, const LogoPicture* logo) {
 }
 
 void MainWindow::makeFonts() {
-    for (const FontSpec& spec : fonts) {
-        fonts_[static_cast<std::size_t>(spec.number) - 1].reset(createTableFont(spec, dpi_));
+    for (const FontSpec& font : fonts) {
+        fonts_[static_cast<std::size_t>(font.number) - 1].reset(createTableFont(font, dpi_));
     }
     defaultFont_.reset(createDefaultFont(dpi_));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "qt/app.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -70,6 +71,10 @@ void showListFailure(QWidget* over) {
     ListFailureBox box(QMessageBox::NoIcon, toQString(listFailureTitle), toQString(listFailureText), QMessageBox::Ok,
                        over);
     box.setTextFormat(Qt::PlainText);
+    // A Wayland compositor gives the box the keyboard before Qt makes it the active window (Qt waits
+    // for a round trip first); until then a box whose only button is OK has no focus widget, and a
+    // Space pressed in that moment would reach the box instead of OK and be lost.
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setFocus();
     box.exec();
 }
 

@@ -128,15 +128,19 @@ class WindowTest(ChromaboxTestCase):
             ("interlaced PNG", ["-interlace", "PNG", "PNG32:"]),
             ("32-bit BMP with alpha", ["BMP:"]),
             ("16-colour BMP", ["-alpha", "off", "-colors", "16", "BMP3:"]),
+            ("icon with alpha", ["ICO:"]),
+            ("icon with a transparency mask", ["-channel", "A", "-threshold", "50%", "+channel", "-colors", "16", "ICO:"]),
         ]
         for name, options in rows:
             with self.subTest(logo=name):
                 *convert_options, out_format = options
                 picture = os.path.join(self.tmp, "logo " + name)
                 self.display.run(["convert", logo, *convert_options, out_format + picture])
-                w, h = (int(v) for v in self.display.run(["identify", "-format", "%w %h", picture]).split())
+                # Named by its format: ImageMagick does not tell an icon by its content.
+                typed = out_format + picture
+                w, h = (int(v) for v in self.display.run(["identify", "-format", "%w %h", typed]).split())
                 expected = Image.from_ppm(self.display.run(
-                    ["convert", "-size", f"{w}x{h}", "xc:rgb(0,103,153)", picture, "-composite", "-depth", "8",
+                    ["convert", "-size", f"{w}x{h}", "xc:rgb(0,103,153)", typed, "-composite", "-depth", "8",
                      "ppm:-"], binary=True))
                 app = self.launch({"Chromabox.ini": self.examples()["Chromabox.ini"],
                                    "Palette Logo.png": "@" + picture})

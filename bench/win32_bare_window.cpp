@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The floor for win32_startup_probe.exe: a window of Chromabox's size with a background brush and
-// nothing in it, shown, painted at once and destroyed. Whatever Wine and the system cost to start
-// a process and show a window is in both.
+// nothing in it, until it is first on screen; then the time of that moment. Whatever Wine and the
+// system cost to start a process and show a window is in both.
 #include <windows.h>
+
+#include "bench/win32_first_paint.h"
 
 namespace {
 
@@ -12,7 +14,7 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR timeFile, int) {
     HBRUSH background = CreateSolidBrush(RGB(218, 186, 162));
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -28,8 +30,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     HWND window = CreateWindowExW(0, L"BareWindow", L"Bare 1.0", style | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
                                   outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance,
                                   nullptr);
-    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    GdiFlush();
+    chromabox::bench::paintUntilIdle();
+    chromabox::bench::reportTimeTo(timeFile);
     DestroyWindow(window);
     DeleteObject(background);
     return 0;

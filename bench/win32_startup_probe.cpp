@@ -1,19 +1,24 @@
 // SPDX-License-Identifier: MIT
-// Chromabox's start-up as the program runs it (logo, window, list, palette 1), then every control
-// painted at once, then teardown: what a user waits for before the filled-in window is on screen.
-// Timed from outside as a whole process under Wine (tools/bench-windows.sh), against
-// win32_bare_window.exe, which opens a bare window of the same size and paints it the same way.
+// Chromabox's start-up as the program runs it (common controls, logo, window, list, palette 1),
+// with the program's own resources (manifest and icon), until its filled-in window is first on
+// screen; then the time of that moment, and teardown. bench/wine_startup.py times it under Wine
+// against win32_bare_window.exe.
 #include <windows.h>
 
+#include <commctrl.h>
+
+#include "bench/win32_first_paint.h"
 #include "win32/app.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR timeFile, int) {
     using namespace chromabox::win32;
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
     ProgramState state;
     Win32Surface surface(state.mainWindow);
     startUp(state, surface, instance);
-    RedrawWindow(state.mainWindow.window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    GdiFlush();
+    chromabox::bench::paintUntilIdle();
+    chromabox::bench::reportTimeTo(timeFile);
     tearDown(state);
     return 0;
 }

@@ -58,8 +58,8 @@ bool runsOnWayland();
 //
 // Why: Qt's Wayland platform reads the connection in a thread that the main thread wakes whenever
 // it has prepared a read for it. If the application goes between that wake-up and the moment the
-// thread runs, Qt 6.4 (and Qt since) stops the thread without finishing or cancelling the read.
-// Qt's other reader of the connection, the thread that handles frame callbacks, then waits in
+// thread runs, Qt (6.4, and its code today) stops the thread without finishing or cancelling the
+// read. Qt's other reader of the connection, the thread that handles frame callbacks, then waits in
 // libwayland for ever for that read as soon as anything arrives, and the application's destructor
 // waits for ever for that thread: the window is gone, the process stays. A read of the connection
 // completes only once every prepared read has been made, so once this answer has been read, the

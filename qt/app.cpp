@@ -226,6 +226,8 @@ int runChromabox() {
         runEventLoop(state, commands);
         tearDown(state);
     }
+    // No event is handled from here on; see wayland_clipboard.h for why this must come last.
+    finishWaylandReads();
     return 0;
 }
 

@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 namespace chromabox {
@@ -322,6 +324,47 @@ wl_display* qtDisplay() {
 }  // namespace
 
 bool runsOnWayland() { return qtDisplay() != nullptr; }
+
+namespace {
+
+void syncDone(void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; }
+
+constexpr wl_callback_listener syncListener = {
+    .done = syncDone,
+};
+
+}  // namespace
+
+void finishWaylandReads() {
+    wl_display* display = qtDisplay();
+    if (!display || wl_display_get_error(display) != 0) return;
+    // The answer comes on a queue of its own, so that none of Qt's events is handled here. This
+    // thread does not read the connection itself either: Qt's threads do, and a read of our own
+    // would wait for as long as theirs do, with no limit.
+    wl_event_queue* queue = wl_display_create_queue(display);
+    if (!queue) return;
+    auto* displayOnQueue = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    if (!displayOnQueue) {
+        wl_event_queue_destroy(queue);
+        return;
+    }
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(displayOnQueue), queue);
+    wl_callback* sync = wl_display_sync(displayOnQueue);
+    wl_proxy_wrapper_destroy(displayOnQueue);
+    bool answered = false;
+    if (sync) wl_callback_add_listener(sync, &syncListener, &answered);
+    // A compositor that has stopped answering must not hold the program up for ever either.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (sync && !answered && std::chrono::steady_clock::now() < giveUp) {
+        // Flushed on each round: a full socket may have taken only part of the request at first.
+        if (wl_display_flush(display) < 0 && errno != EAGAIN) break;
+        if (wl_display_dispatch_queue_pending(display, queue) < 0) break;
+        if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // An answer that comes after the callback has gone is dropped by libwayland.
+    if (sync) wl_callback_destroy(sync);
+    wl_event_queue_destroy(queue);
+}
 
 WaylandDesktop readWaylandDesktop() {
     wl_display* display = qtDisplay();

@@ -52,4 +52,19 @@ WaylandDesktop readWaylandDesktop();
 // True when the application runs on Qt's Wayland platform, by whichever of its names.
 bool runsOnWayland();
 
+// Called once the program has handled its last event, right before the application goes: waits,
+// a second at most, until the compositor has answered everything sent so far and that answer has
+// been read, without handling any event meanwhile. Does nothing off Qt's Wayland platform.
+//
+// Why: Qt's Wayland platform reads the connection in a thread that the main thread wakes whenever
+// it has prepared a read for it. If the application goes between that wake-up and the moment the
+// thread runs, Qt (6.4, and its code today) stops the thread without finishing or cancelling the
+// read. Qt's other reader of the connection, the thread that handles frame callbacks, then waits in
+// libwayland for ever for that read as soon as anything arrives, and the application's destructor
+// waits for ever for that thread: the window is gone, the process stays. A read of the connection
+// completes only once every prepared read has been made, so once this answer has been read, the
+// read prepared for the event thread has been made as well; and as no event is handled afterwards,
+// nothing prepares another before Qt stops the thread.
+void finishWaylandReads();
+
 }  // namespace chromabox

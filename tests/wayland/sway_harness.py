@@ -304,6 +304,7 @@ class Chromabox(harness.Chromabox):
         self.sway = sway
         self.platform = platform
         self.drawing = drawing.chosen() if platform == "wayland" else None
+        self.preload = []  # libraries preloaded after the ones the drawing path needs
 
     def env(self):
         env = self.sway.base_env()
@@ -323,6 +324,10 @@ class Chromabox(harness.Chromabox):
             env.update(drawing.program_env(self.drawing, BINARY, self.home))
         else:
             env["DISPLAY"] = self.sway.xdisplay
+        if self.preload:
+            # The ASan runtime of a sanitized program comes before every other preloaded library.
+            first = env.get("LD_PRELOAD", "").split() or [r for r in [drawing.asan_runtime(BINARY)] if r]
+            env["LD_PRELOAD"] = " ".join(first + self.preload)
         return env
 
     def launch(self):

@@ -201,6 +201,30 @@ class SwayWindowTest(SwayTestCase):
                 self.assertEqual(os.stat(listed).st_mtime_ns, mtime)
                 self.assertEqual(sorted(os.listdir(app.workdir)), ["Chromabox.ini", "Palette Logo.png"])
 
+    def test_ways_out_end_when_the_event_thread_wakes_late(self):
+        # Qt reads the connection in a thread that the main thread wakes whenever it has prepared
+        # a read for it. Quitting before that thread has run once left the program hanging on its
+        # way out, now and then; the preloaded helper makes the thread that late on every way out
+        # (late_event_thread.cpp). Twice each: on the close request the helper was seen to miss
+        # that moment in about one run of ten.
+        late = os.environ.get("CHROMABOX_LATE_EVENT_THREAD")
+        if not late:
+            self.skipTest("CHROMABOX_LATE_EVENT_THREAD names no helper (tests/CMakeLists.txt builds it)")
+        rows = [
+            # how, what is done
+            ("close request", lambda app: self.sway.command(app.criteria(), "kill")),
+            ("Quit", lambda app: app.click_button("Quit")),
+        ]
+        for how, action in rows:
+            with self.subTest(how=how):
+                for _ in range(2):
+                    app = self.chromabox(self.examples())
+                    app.preload = [late]
+                    app.launch()
+                    action(app)
+                    # The helper alone makes the way out a second longer.
+                    self.assert_clean_exit(app, timeout=10)
+
 
 if __name__ == "__main__":
     unittest.main()

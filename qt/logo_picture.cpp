@@ -14,17 +14,6 @@
 namespace chromabox {
 namespace {
 
-bool startsWith(std::span<const unsigned char> bytes, std::initializer_list<unsigned char> prefix) {
-    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
-}
-
-// An icon file: reserved 0, type 1, and at least one image in its directory.
-bool looksLikeIcon(std::span<const unsigned char> bytes) {
-    return startsWith(bytes, {0, 0, 1, 0}) && bytes.size() >= 6 && (bytes[4] | bytes[5]) != 0;
-}
-
-bool fitsTheLimit(qint64 width, qint64 height) { return fitsLogoLimit(width, height); }
-
 // Qt's readers complain on the terminal about broken files; a logo that does not decode is no
 // news to anyone, so their messages are dropped while one is read.
 class QuietQtMessages {
@@ -49,9 +38,9 @@ std::optional<QImage> decodeWithQt(std::span<const unsigned char> bytes, const c
     reader.setAutoTransform(false);
     reader.setAllocationLimit(static_cast<int>(maxLogoBytes >> 20));
     const QSize declared = reader.size();
-    if (declared.isValid() && !fitsTheLimit(declared.width(), declared.height())) return std::nullopt;
+    if (declared.isValid() && !fitsLogoLimit(declared.width(), declared.height())) return std::nullopt;
     QImage image;
-    if (!reader.read(&image) || image.isNull() || !fitsTheLimit(image.width(), image.height())) return std::nullopt;
+    if (!reader.read(&image) || image.isNull() || !fitsLogoLimit(image.width(), image.height())) return std::nullopt;
     return image;
 }
 
@@ -71,7 +60,7 @@ std::optional<QImage> decodePng(std::span<const unsigned char> bytes) {
 
 std::optional<QImage> decodeLogoPicture(std::span<const unsigned char> bytes) {
     if (looksLikeIcon(bytes)) return decodeWithQt(bytes, "ico");
-    if (startsWith(bytes, {'B', 'M'})) return decodeWithQt(bytes, "bmp");
+    if (looksLikeBmp(bytes)) return decodeWithQt(bytes, "bmp");
     if (looksLikePng(bytes)) return decodePng(bytes);
     return std::nullopt;
 }

@@ -21,9 +21,8 @@ std::uint8_t premultiplied(std::uint8_t colour, std::uint8_t alpha) {
     return static_cast<std::uint8_t>((colour * alpha + 127) / 255);
 }
 
-// A top-down 32-bit DIB section of width x height, with its pixels.
-std::optional<LogoPicture> blankPicture(int width, int height, Bgra*& pixels) {
-    if (!fitsLogoLimit(width, height)) return std::nullopt;
+// The header of width x height pixels in Bgra order, top row first.
+BITMAPINFO topDownBgra(int width, int height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -31,6 +30,13 @@ std::optional<LogoPicture> blankPicture(int width, int height, Bgra*& pixels) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// A top-down 32-bit DIB section of width x height, with its pixels.
+std::optional<LogoPicture> blankPicture(int width, int height, Bgra*& pixels) {
+    if (!fitsLogoLimit(width, height)) return std::nullopt;
+    BITMAPINFO info = topDownBgra(width, height);
     void* bits = nullptr;
     BitmapOwner bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || !bits) return std::nullopt;
@@ -53,13 +59,7 @@ std::optional<LogoPicture> fromRgba(const RgbaPicture& rgba) {
 
 // The pixels of any bitmap as 32-bit top-down rows; nullopt when GDI cannot give them.
 std::optional<std::vector<Bgra>> pixelsOf(HBITMAP bitmap, int width, int height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = topDownBgra(width, height);
     std::vector<Bgra> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     HDC screen = GetDC(nullptr);
     const int rows = GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
@@ -106,15 +106,6 @@ std::uint16_t le16(std::span<const unsigned char> b, std::size_t at) {
 std::uint32_t le32(std::span<const unsigned char> b, std::size_t at) {
     return std::uint32_t{b[at]} | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) |
            (std::uint32_t{b[at + 3]} << 24);
-}
-
-// An icon file: reserved 0, type 1, and at least one image in its directory.
-bool looksLikeIcon(std::span<const unsigned char> bytes) {
-    return bytes.size() >= 6 && le16(bytes, 0) == 0 && le16(bytes, 2) == 1 && le16(bytes, 4) != 0;
-}
-
-bool looksLikeBmp(std::span<const unsigned char> bytes) {
-    return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
 }
 
 // The first image of the icon file, as the platform makes an icon of it.

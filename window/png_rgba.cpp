@@ -29,6 +29,15 @@ bool looksLikePng(std::span<const unsigned char> bytes) {
     return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
 }
 
+bool looksLikeIcon(std::span<const unsigned char> bytes) {
+    return bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 && bytes[3] == 0 &&
+           (bytes[4] | bytes[5]) != 0;
+}
+
+bool looksLikeBmp(std::span<const unsigned char> bytes) {
+    return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
+}
+
 std::optional<RgbaPicture> decodePngRgba(std::span<const unsigned char> bytes) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;

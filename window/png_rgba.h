@@ -29,8 +29,11 @@ struct RgbaPicture {
     std::vector<std::uint8_t> pixels;
 };
 
-// True when the bytes start with PNG's signature.
+// How a logo file is told by its content: PNG's signature; an icon file (reserved 0, type 1, at
+// least one image in its directory); a BMP ("BM").
 bool looksLikePng(std::span<const unsigned char> bytes);
+bool looksLikeIcon(std::span<const unsigned char> bytes);
+bool looksLikeBmp(std::span<const unsigned char> bytes);
 
 // A whole, decodable PNG picture within the limit; nullopt for anything else.
 std::optional<RgbaPicture> decodePngRgba(std::span<const unsigned char> bytes);

@@ -748,6 +748,11 @@ class ChromaboxTestCase(unittest.TestCase):
         actual = shot.pixel(x, y)
         self.assertTrue(close_to(actual, expected, tolerance), f"{what} at ({x}, {y}): {actual} != {expected}")
 
+    def assert_looks_as_before(self, before, after, focused_box, what):
+        """Two screenshots of the same area show the same; `focused_box` (x, y, w, h within them)
+        is the code box that has the focus. Here a focused box shows no caret: every pixel counts."""
+        self.assertEqual(after, before, what)
+
     def assert_clean_exit(self, app, timeout=20):
         code = app.wait_exit(timeout)
         self.assertEqual(code, 0, f"exit code; stderr:\n{app.stderr()}")

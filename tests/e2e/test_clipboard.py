@@ -171,7 +171,8 @@ class ClipboardTest(ChromaboxTestCase):
         app.barrier()
         after = app.stable_screenshot()
         x, y, w, h = code_box_rect(2)
-        self.assertEqual(after.crop(x, y, w, h), before.crop(x, y, w, h), "box 2 looks as before")
+        self.assert_looks_as_before(before.crop(x, y, w, h), after.crop(x, y, w, h), (0, 0, w, h),
+                                    "box 2 looks as before")
         self.expect_copy(app, lambda: app.key("Tab", "shift+Tab"), P1[1], "Tab out of box 2 and back")
 
     def test_a_code_longer_than_a_line_edit_takes_is_copied_whole(self):

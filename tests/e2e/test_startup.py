@@ -27,7 +27,7 @@ class StartupTest(ChromaboxTestCase):
         self.assertTrue(d.is_viewable(main), "the main window is visible behind the message")
         self.assertEqual(d.geometry(main)[2:], (CLIENT_W, CLIENT_H))
         self.assertIn(hex(main), d.prop(box, "WM_TRANSIENT_FOR"), "the message belongs to the main window")
-        self.assertIn("_NET_WM_STATE_MODAL", d.prop(box, "_NET_WM_STATE"))
+        self.assert_marked_modal(box)
         bx, by, bw, bh = d.geometry(box)
         mx, my, mw, mh = d.geometry(main)
         self.assertTrue(mx <= bx and bx + bw <= mx + mw and my <= by and by + bh <= my + mh,
@@ -39,21 +39,7 @@ class StartupTest(ChromaboxTestCase):
         self.assert_colour(behind, 5, 50, HEADER_BLUE, "band behind the message")
         self.assert_colour(behind, 5, 100, WINDOW_TAN, "window behind the message")
 
-        # The message's text cannot be read back on X11 (its label is neither selectable nor
-        # copyable); what can be seen is one line of text above one button, with the button's
-        # caption in the lower part.
-        shot = d.screenshot(box)
-        dark_rows = sorted({y for y in range(shot.height) for x in range(shot.width) if sum(shot.pixel(x, y)) < 300})
-        clusters = []
-        for y in dark_rows:
-            if clusters and y - clusters[-1][-1] <= 2:
-                clusters[-1].append(y)
-            else:
-                clusters.append([y])
-        self.assertEqual(len(clusters), 2, f"one line of text and one button caption: rows {dark_rows}")
-        button_y = (clusters[1][0] + clusters[1][-1]) // 2
-        button_xs = [x for x in range(shot.width) if sum(shot.pixel(x, button_y)) < 300]
-        ok_at = (bx + (button_xs[0] + button_xs[-1]) // 2, by + button_y)
+        press_ok = self.ok_of_message(box)
 
         # While the message is up, the main window takes no input.
         app.origin = d.geometry(main)[:2]
@@ -62,13 +48,13 @@ class StartupTest(ChromaboxTestCase):
         self.assertTrue(app.running())
         poll(lambda: d.active_window() == box, 10, what="the message box to keep the focus")
 
-        def click_ok():
-            d.click_at(*ok_at)
+        def close_message():
+            press_ok()
             poll(lambda: not d.search(LIST_MESSAGE, pid=app.proc.pid), 10, what="the message box to close")
             app.wait_ready()
 
         # The main window gets the focus back, but no code box does.
-        self.expect_no_copy(app, click_ok, "on closing the message")
+        self.expect_no_copy(app, close_message, "on closing the message")
         for k in range(5):
             self.expect_copy(app, lambda: app.key("Tab"), INITIAL_CODE, f"Tab to box {k + 1}")
         shot = app.stable_screenshot()
@@ -86,6 +72,30 @@ class StartupTest(ChromaboxTestCase):
         # The name reads "myChosen Palette": a palette of that name looks the same in the label.
         other = self.launch({"Chromabox.ini": "Name1 = myChosen Palette\nHexString1 = 000000\n"})
         self.assertEqual(other.stable_screenshot().crop(*NAME_LABEL), name_shown)
+
+    def assert_marked_modal(self, box):
+        self.assertIn("_NET_WM_STATE_MODAL", self.display.prop(box, "_NET_WM_STATE"))
+
+    def ok_of_message(self, box):
+        """What presses the OK button of the message box `box`, found on its screenshot."""
+        d = self.display
+        bx, by = d.geometry(box)[:2]
+        # The message's text cannot be read back on X11 (its label is neither selectable nor
+        # copyable); what can be seen is one line of text above one button, with the button's
+        # caption in the lower part.
+        shot = d.screenshot(box)
+        dark_rows = sorted({y for y in range(shot.height) for x in range(shot.width) if sum(shot.pixel(x, y)) < 300})
+        clusters = []
+        for y in dark_rows:
+            if clusters and y - clusters[-1][-1] <= 2:
+                clusters[-1].append(y)
+            else:
+                clusters.append([y])
+        self.assertEqual(len(clusters), 2, f"one line of text and one button caption: rows {dark_rows}")
+        button_y = (clusters[1][0] + clusters[1][-1]) // 2
+        button_xs = [x for x in range(shot.width) if sum(shot.pixel(x, button_y)) < 300]
+        ok_at = (bx + (button_xs[0] + button_xs[-1]) // 2, by + button_y)
+        return lambda: d.click_at(*ok_at)
 
     def test_other_unreadable_lists(self):
         def fifo(path):

@@ -196,7 +196,8 @@ class WindowTest(ChromaboxTestCase):
             self.expect_no_copy(app, lambda: app.click(x, y), f"after a click on the {name}")
         # Nothing changed on screen, and box 2 kept the focus: a click into it copies nothing,
         # and Tab goes on to box 3.
-        self.assertEqual(app.stable_screenshot(), before)
+        self.assert_looks_as_before(before, app.stable_screenshot(), code_box_rect(2),
+                                    "the window after the clicks")
         self.expect_no_copy(app, lambda: app.click_box(2), "after a click into box 2 that kept the focus")
         self.expect_copy(app, lambda: app.key("Tab"), "RGB(242, 193, 078)", "Tab from box 2")
 

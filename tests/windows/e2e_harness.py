@@ -57,6 +57,23 @@ class WineTestCase(ChromaboxTestCase):
         cls.prefix = wh.WinePrefix(dpi=cls.dpi)
         cls.addClassCleanup(cls.prefix.close)
 
+    def assert_looks_as_before(self, before, after, focused_box, what):
+        # A focused read-only edit control shows Windows' blinking caret, which Home and End move:
+        # inside the focused box the two may differ in a caret's columns (two at most), never in
+        # its text; outside it, in nothing.
+        x, y, w, h = focused_box
+
+        def outside(shot):
+            return (shot.crop(0, 0, shot.width, y).data, shot.crop(0, y, x, h).data,
+                    shot.crop(x + w, y, shot.width - x - w, h).data,
+                    shot.crop(0, y + h, shot.width, shot.height - y - h).data)
+
+        self.assertEqual(outside(after), outside(before), what)
+        columns = {dx for dx in range(w) for dy in range(h)
+                   if before.pixel(x + dx, y + dy) != after.pixel(x + dx, y + dy)}
+        self.assertLessEqual(len(columns), 2, f"{what}: the focused box changed in columns {sorted(columns)}, "
+                                              "more than a caret")
+
     def chromabox(self, files=None, fake_companion=True):
         self._runs += 1
         root = os.path.join(self.tmp, f"run {self._runs}")

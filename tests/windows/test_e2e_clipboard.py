@@ -7,31 +7,10 @@ import unittest
 import e2e_harness  # first: it puts tests/e2e on the path
 import test_clipboard
 import wine_harness as wh
-from harness import checked_options, code_box_rect, end_process, poll
-
-
-def changed_columns(before, after, rect):
-    """The columns of `rect` in which the two screenshots differ."""
-    x, y, w, h = rect
-    return {dx for dx in range(w) for dy in range(h) if before.pixel(x + dx, y + dy) != after.pixel(x + dx, y + dy)}
+from harness import checked_options, end_process, poll
 
 
 class WineClipboardTest(e2e_harness.WineTestCase, test_clipboard.ClipboardTest):
-
-    def test_code_boxes_are_read_only(self):
-        # As on X11, except that a focused read-only edit control shows Windows' caret, which
-        # Home and End move: the box may differ in the caret's columns, never in its text.
-        P1 = test_clipboard.P1
-        app = self.three()
-        self.expect_copy(app, lambda: app.click_box(2), P1[1], "a click into box 2")
-        before = app.stable_screenshot()
-        self.expect_no_copy(app, lambda: app.key("ctrl+a", "x", "y", "z", "BackSpace", "Delete", "ctrl+v", "Home",
-                                                 "Delete", "End", "BackSpace"), "typing into box 2")
-        app.barrier()
-        after = app.stable_screenshot()
-        columns = changed_columns(before, after, code_box_rect(2))
-        self.assertLessEqual(len(columns), 2, f"box 2 changed in columns {sorted(columns)}, more than a caret")
-        self.expect_copy(app, lambda: app.key("Tab", "shift+Tab"), P1[1], "Tab out of box 2 and back")
 
     def test_clipboard_held_by_another_program(self):
         """While another program holds the clipboard open, a click into a box copies nothing and

@@ -9,7 +9,7 @@ import unittest
 import e2e_harness  # first: it puts tests/e2e on the path
 import test_startup
 import wine_harness as wh
-from harness import CLIENT_H, CLIENT_W, HEADER_BLUE, WINDOW_TAN, end_process, fixture, poll, read_bytes
+from harness import end_process, fixture, poll, read_bytes
 
 INITIAL_CODE = test_startup.INITIAL_CODE
 LIST_MESSAGE = test_startup.LIST_MESSAGE
@@ -23,43 +23,14 @@ class WineStartupTest(e2e_harness.WineTestCase, test_startup.StartupTest):
         # a session through WM_QUERYENDSESSION and WM_ENDSESSION instead.
         self.skipTest("POSIX termination signals do not reach a Windows program")
 
-    def test_unreadable_list_is_reported_over_the_window(self):
-        # As on X11, but for _NET_WM_STATE_MODAL, which Wine does not set: a Windows message box is
-        # modal by disabling its owner, which the click on Quit below shows.
-        d = self.display
-        app = self.chromabox({"Chromabox.ini": {}}).start()
-        box = poll(lambda: (d.search(LIST_MESSAGE, pid=app.proc.pid) or [None])[0], 30, what="the message box")
-        main = app.find_window()
-        poll(lambda: d.is_viewable(box) and d.active_window() == box, 10, what="the message box to take the focus")
-        self.assertTrue(d.is_viewable(main), "the main window is visible behind the message")
-        self.assertEqual(d.geometry(main)[2:], (CLIENT_W, CLIENT_H))
-        self.assertIn(hex(main), d.prop(box, "WM_TRANSIENT_FOR"), "the message belongs to the main window")
-        bx, by, bw, bh = d.geometry(box)
-        mx, my, mw, mh = d.geometry(main)
-        self.assertTrue(mx <= bx and bx + bw <= mx + mw and my <= by and by + bh <= my + mh,
-                        f"message {(bx, by, bw, bh)} lies over the window {(mx, my, mw, mh)}")
-        self.assertRegex(d.prop(box, "_NET_WM_NAME"), r'= "Chromabox List"\n?$')
-        behind = app.stable_screenshot()
-        self.assert_colour(behind, 5, 50, HEADER_BLUE, "band behind the message")
-        self.assert_colour(behind, 5, 100, WINDOW_TAN, "window behind the message")
+    def assert_marked_modal(self, box):
+        # Wine does not set _NET_WM_STATE_MODAL: a Windows message box is modal by disabling its
+        # owner, which the test's click on Quit while the box is up shows.
+        pass
 
-        # While the message is up, the main window takes no input.
-        app.origin = d.geometry(main)[:2]
-        app.click_button("Quit")
-        app.park()
-        self.assertTrue(app.running())
-        poll(lambda: d.active_window() == box, 10, what="the message box to keep the focus")
-
-        def press_ok():
-            d.key("Return")
-            poll(lambda: not d.search(LIST_MESSAGE, pid=app.proc.pid), 10, what="the message box to close")
-            app.wait_ready()
-
-        # The main window gets the focus back, but no code box does.
-        self.expect_no_copy(app, press_ok, "on closing the message")
-        self.expect_copy(app, lambda: app.key("Tab"), INITIAL_CODE, "Tab to box 1")
-        app.click_button("Quit")
-        self.assert_clean_exit(app)
+    def ok_of_message(self, box):
+        # Return presses a Windows message box's default button, its only one: OK.
+        return lambda: self.display.key("Return")
 
     def test_list_held_without_read_sharing(self):
         """Another program holds the list open for reading and shares it with nobody: opening it
